@@ -78,7 +78,8 @@ int TDataEdit::SetExclusiveSubject(int n, int mode) {
     case 2: return overwrite(1, pl);
     case 3: return append(p1);
     default:
-      if (crossing()) return overwrite(c, p1);
+      // With three points the first and last sides only meet at P2.
+      if (c > 3 && crossing()) return overwrite(c, p1);
       // A copy of the last point in front of the first.
       if (!DescPointSubject(n)) return 0;
       number_ = 0;
@@ -125,6 +126,7 @@ int TDataEdit::SetFirstPointOfLockedContour(int k, int n) {
   char* first = desc_ + 4;
   std::rotate(first, first + int64_t(k - 1) * psize_, first + int64_t(c - 1) * psize_);
   std::memcpy(first + int64_t(c - 1) * psize_, first, size_t(psize_));
+  MarkDirty();
   return 1;
 }
 
@@ -352,6 +354,19 @@ int TDataEdit::Filtration(double tol) {
   return total;
 }
 
+namespace {
+
+double Apart(const Point3& a, const Point3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// Length along the points p[from] .. p[to].
+double RunLength(const std::vector<Point3>& p, int from, int to) {
+  double sum = 0;
+  for (int k = from; k < to; ++k) sum += Apart(p[size_t(k)], p[size_t(k + 1)]);
+  return sum;
+}
+
+}  // namespace
+
 int TDataEdit::DeleteLoop(double tol) {
   if (!Base() || !psize_) return 0;
   bool three = IsMetric3D(Kind());
@@ -374,15 +389,28 @@ int TDataEdit::DeleteLoop(double tol) {
           DOUBLEPOINT o1, o2;
           if (!measure_.CrossCutData(&s1, &s2, &q1, &q2, &o1, &o2, tol)) continue;
           const DOUBLEPOINT f = p.front().P(), l = p.back().P();
-          if (j == 0 && b + 1 == m - 1 && std::fabs(f.X - l.X) <= tol && std::fabs(f.Y - l.Y) <= tol) continue;
-          if (j == 0 && b + 1 == m - 2) {
-            // The first side crosses the side before the last: the first
-            // point and the last two go.
-            p.erase(p.begin());
-            p.resize(p.size() - 2);
+          const bool closed = std::fabs(f.X - l.X) <= tol && std::fabs(f.Y - l.Y) <= tol;
+          // The first and the last side of a closed contour meet at its closing.
+          if (j == 0 && b + 1 == m - 1 && closed) continue;
+          const Point3 x{o1.X, o1.Y, kNoHeight};
+          // The crossing X splits the contour into the loop X, Pj+1 .. Pb, X
+          // and the rest. A line loses that loop; a closed contour loses the
+          // shorter of the two, so that a small loop across its closing goes
+          // rather than its body.
+          auto innerIsLonger = [&] {
+            const double inner = Apart(x, p[size_t(j + 1)]) + RunLength(p, j + 1, b) + Apart(p[size_t(b)], x);
+            const double outer = Apart(x, p[size_t(b + 1)]) + RunLength(p, b + 1, m - 1) + RunLength(p, 0, j) +
+                                 Apart(p[size_t(j)], x);
+            return inner > outer;
+          };
+          if (closed && innerIsLonger()) {
+            std::vector<Point3> loop{x};
+            loop.insert(loop.end(), p.begin() + j + 1, p.begin() + b + 1);
+            loop.push_back(x);
+            p.swap(loop);
           } else {
             p.erase(p.begin() + j + 1, p.begin() + b + 1);
-            p.insert(p.begin() + j + 1, Point3{o1.X, o1.Y, kNoHeight});
+            p.insert(p.begin() + j + 1, x);
           }
           changed = again = true;
           break;

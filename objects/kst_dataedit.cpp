@@ -695,8 +695,8 @@ int TDataEdit::DeletePart(int a, int b, int n) {
   int lo = std::min(a, b), hi = std::max(a, b);
   if (!DescPointSubject(n)) return 0;
   int c = CountAt(desc_);
-  if (c <= 0) return 0;
-  lo = std::min(c, lo);
+  // The stretch starts at an existing point; one past the end removes nothing.
+  if (c <= 0 || lo > c) return 0;
   hi = std::min(c, hi);
   if (!GoPoint(lo)) return 0;
   int k = hi - lo + 1;

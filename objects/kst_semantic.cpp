@@ -404,7 +404,7 @@ int TWorkSemantic::Delete() {
 }
 
 
-int TWorkSemantic::ReplyValue(const char* text, int size) {
+int TWorkSemantic::ReplyValue(const char* text, int size, int64_t* needed) {
   if (!current_ || current_ >= end_) return 0;
   int32_t old = BlockAt(current_);
   if (!old) return 0;
@@ -412,19 +412,26 @@ int TWorkSemantic::ReplyValue(const char* text, int size) {
   TSemBlock block;
   block.Code(Get<uint16_t>(current_));
   if (!block.Value(v->Type() == kSemDos ? kSemAnsi : v->Type(), text, size)) return 0;
-  if (!growable_ || int64_t(used_) - old + block.Length() > capacity_) return 0;
+  if (!Fits(old, block.Length(), needed)) return 0;
   Delete();
   return Insert(block);
 }
 
-int TWorkSemantic::ReplyValue(const char16_t* text, int count) {
+int TWorkSemantic::ReplyValue(const char16_t* text, int count, int64_t* needed) {
   if (!text || !current_ || current_ >= end_) return 0;
   int32_t old = BlockAt(current_);
   if (!old) return 0;
   std::string b = WideBlock(Get<uint16_t>(current_), text, count);
-  if (!growable_ || int64_t(used_) - old + int64_t(b.size()) > capacity_) return 0;
+  if (!Fits(old, int64_t(b.size()), needed)) return 0;
   Delete();
   return InsertBytes(b.data(), int32_t(b.size()));
+}
+
+bool TWorkSemantic::Fits(int32_t old, int64_t length, int64_t* needed) const {
+  const int64_t used = int64_t(used_) - old + length;
+  if (growable_ && used <= capacity_) return true;
+  if (needed) *needed = used;
+  return false;
 }
 
 int TWorkSemantic::Update(const TSemBlock& block) {
@@ -689,13 +696,29 @@ int TSemnEdit::Delete() {
 }
 
 int32_t TSemnEdit::ReplyValue(int n, const char16_t* text, int count) {
-  if (!record_ || !walker_.GoNumber(n) || !walker_.ReplyValue(text, count)) return 0;
+  if (!record_ || !walker_.GoNumber(n)) return 0;
+  int64_t needed = 0;
+  if (!walker_.ReplyValue(text, count, &needed)) {
+    if (!GrowFor(needed) || !walker_.GoNumber(n) || !walker_.ReplyValue(text, count)) return 0;
+  }
   return CheckLength(0);
 }
 
 int32_t TSemnEdit::ReplyValue(const char* text, int size) {
-  if (!record_ || !walker_.ReplyValue(text, size)) return 0;
+  if (!record_) return 0;
+  int64_t needed = 0;
+  if (!walker_.ReplyValue(text, size, &needed)) {
+    const int n = walker_.CurrentNumber();
+    if (!GrowFor(needed) || !walker_.GoNumber(n) || !walker_.ReplyValue(text, size)) return 0;
+  }
   return CheckLength(0);
+}
+
+bool TSemnEdit::GrowFor(int64_t used) {
+  // The record moves into a larger own buffer, as for an append; its blocks
+  // keep their order and numbers.
+  const int64_t needed = used + SemanticHeadSize(record_);
+  return used > 0 && needed <= INT32_MAX && Room(int32_t(needed));
 }
 
 uint32_t TSemnEdit::GetObjectExcode() {

@@ -157,9 +157,11 @@ class TWorkSemantic {
   int Insert(int code, const char16_t* text, int count);
   int Delete();
   // Replaces the current block's value; nothing changes when the new block
-  // does not fit. The new block's length (non-zero), or 0.
-  int ReplyValue(const char* text, int size);
-  int ReplyValue(const char16_t* text, int count);
+  // does not fit (or the view is read-only), and `needed` (when given) then
+  // receives the used length the area would need. The new block's length
+  // (non-zero), or 0.
+  int ReplyValue(const char* text, int size, int64_t* needed = nullptr);
+  int ReplyValue(const char16_t* text, int count, int64_t* needed = nullptr);
   int Update(const TSemBlock& block);
   int Append(const TSemBlock& block) {
     GoEnd();
@@ -188,6 +190,10 @@ class TWorkSemantic {
   void Recode(char* (TSemBase::*recode)());
   // Inserts raw block bytes at the cursor.
   int InsertBytes(const char* bytes, int32_t length);
+  // Whether the block at the cursor of `old` bytes may give way to one of
+  // `length` bytes; when not, `needed` receives the used length that
+  // replacement needs.
+  bool Fits(int32_t old, int64_t length, int64_t* needed) const;
   char* current_ = nullptr;
   char* end_ = nullptr;
   char* begin_ = nullptr;
@@ -259,6 +265,8 @@ class TSemnEdit {
   int32_t Append(int code, const char* text, int size, int type);
   int32_t Update(const TSemBlock& block);
   int Delete();
+  // Replace a value; a longer one grows the buffer as an append does, and
+  // when growing fails the old value stays. The head's length, or 0.
   int32_t ReplyValue(int n, const char16_t* text, int count);
   int32_t ReplyValue(const char* text, int size);
 
@@ -272,6 +280,8 @@ class TSemnEdit {
   void FreeOwn();
   // Makes room to grow: 0 when the buffer cannot take `needed` bytes.
   bool Room(int32_t needed);
+  // Grows the own buffer so that the block area can hold `used` bytes.
+  bool GrowFor(int64_t used);
   // Rewrites the head after a deletion in the record's present form.
   void WriteLength();
   int DeleteCode(int code, int times);

@@ -215,6 +215,87 @@ TEST(DataClean, LoopsAndRounding) {
   EXPECT_DOUBLE_EQ(r.YNDouble(1), -12.345679);
 }
 
+// Shifts every point of the rings by base.
+std::vector<Ring> Shifted(std::vector<Ring> rings, DOUBLEPOINT base) {
+  for (Ring& r : rings)
+    for (DOUBLEPOINT& p : r) p = {base.X + p.X, base.Y + p.Y};
+  return rings;
+}
+
+bool Near(const Ring& a, const Ring& b, double tol) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::fabs(a[i].X - b[i].X) > tol || std::fabs(a[i].Y - b[i].Y) > tol) return false;
+  return true;
+}
+
+// A loop is cut out at the crossing and the line keeps both its ends; a
+// closed contour loses the shorter of the two loops at a crossing and stays
+// closed. The first side crosses each later side in turn.
+TEST(DataClean, LoopRemovalKeepsTheLineAroundTheLoop) {
+  const double third = 20.0 / 3.0;
+  struct Case {
+    const char* name;
+    Ring in;
+    Ring out;
+  } cases[] = {
+      {"line, first side crosses the side before the last",
+       {{0, 0}, {10, 0}, {10, 10}, {5, -5}, {5, -10}},
+       {{0, 0}, {third, 0}, {5, -5}, {5, -10}}},
+      {"line, first side crosses the last side", {{0, 0}, {10, 0}, {10, 10}, {5, -5}}, {{0, 0}, {third, 0}, {5, -5}}},
+      {"line, first side crosses the third of five",
+       {{0, 0}, {10, 0}, {10, 10}, {5, -5}, {2, -8}, {-3, -8}},
+       {{0, 0}, {third, 0}, {5, -5}, {2, -8}, {-3, -8}}},
+      {"line, first side crosses the fourth of five",
+       {{0, 0}, {10, 0}, {10, 10}, {7, 10}, {5, -5}, {5, -10}},
+       {{0, 0}, {5 + 2.0 / 3.0, 0}, {5, -5}, {5, -10}}},
+      {"closed bow-tie", {{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}}, {{0, 0}, {5, 5}, {0, 10}, {0, 0}}},
+      {"closed square with a small loop across its closing",
+       {{-1, 0}, {10, 0}, {10, 10}, {0, 10}, {0, -1}, {-1, 0}},
+       {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}},
+      {"closed square with a small loop inside its body",
+       {{0, 0}, {10, 0}, {10, 10}, {4, 10}, {4, 12}, {6, 12}, {6, 8}, {0, 8}, {0, 0}},
+       {{0, 0}, {10, 0}, {10, 10}, {6, 10}, {6, 8}, {0, 8}, {0, 0}}},
+      {"closed, first side crosses a later side near the end",
+       {{0, 0}, {10, 0}, {10, 10}, {2, 10}, {2, -1}, {0, -1}, {0, 0}},
+       {{2, 0}, {10, 0}, {10, 10}, {2, 10}, {2, 0}}},
+  };
+  for (const Case& c : cases) {
+    for (const DOUBLEPOINT base : {DOUBLEPOINT{0, 0}, DOUBLEPOINT{6100000, 7500000}}) {
+      SCOPED_TRACE(testing::Message() << c.name << " at " << base.X);
+      TDataEdit e = Make(Shifted({c.in}, base));
+      const Ring want = Shifted({c.out}, base)[0];
+      EXPECT_EQ(e.DeleteLoop(0.001), 1);
+      EXPECT_TRUE(Near(Points(e, 0), want, 1e-6)) << Show(Points(e, 0));
+      if (c.in.front().X == c.in.back().X && c.in.front().Y == c.in.back().Y) {
+        EXPECT_EQ(e.GetExclusiveSubject(0), 1);
+        EXPECT_GE(e.SubjectPointCount(0), 4);
+      }
+    }
+  }
+}
+
+// Mode 4 puts a copy of the last point in front of a line whose first and
+// last sides do not cross; the two sides of a three-point line only meet at
+// its middle point. A crossing still moves the last point onto the first.
+TEST(DataClean, ClosingModeFourKeepsEveryPointOfALine) {
+  struct Case {
+    Ring in;
+    Ring out;
+  } cases[] = {
+      {{{0, 0}, {10, 0}, {10, 10}}, {{10, 10}, {0, 0}, {10, 0}, {10, 10}}},
+      {{{0, 0}, {10, 0}, {0, 10}}, {{0, 10}, {0, 0}, {10, 0}, {0, 10}}},
+      {{{0, 0}, {10, 0}, {10, 10}, {5, -5}}, {{0, 0}, {10, 0}, {10, 10}, {0, 0}}},
+  };
+  for (const Case& c : cases) {
+    for (const DOUBLEPOINT base : {DOUBLEPOINT{0, 0}, DOUBLEPOINT{6100000, 7500000}}) {
+      TDataEdit e = Make(Shifted({c.in}, base));
+      EXPECT_EQ(e.SetExclusiveSubject(0, 4), 1);
+      EXPECT_TRUE(Same(Points(e, 0), Shifted({c.out}, base)[0])) << Show(Points(e, 0));
+    }
+  }
+}
+
 #ifdef KST_HAVE_GEOS
 TEST(DataCleanGeos, DeleteLoopLeavesSimpleContours) {
   GEOSContextHandle_t h = GEOS_init_r();

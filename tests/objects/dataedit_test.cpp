@@ -197,6 +197,49 @@ TEST(DataEditPoints, CursorAndPointOperations) {
   EXPECT_EQ(d3.AppendPointWithoutDoubling(0, 4, 4), 2);
 }
 
+// A stretch starts at point min(a, b): when that lies past the last point
+// nothing is removed; an end past the last point stops at it.
+TEST(DataEditPoints, AStretchFromPastTheEndRemovesNothing) {
+  struct Case {
+    int a, b;
+    int result;
+    std::vector<double> left;  // X of the points that remain
+  } cases[] = {
+      {99, 100, 0, {1, 2, 3, 4, 5}},
+      {2147483647, 2147483647, 0, {1, 2, 3, 4, 5}},
+      {100, 6, 0, {1, 2, 3, 4, 5}},
+      {5, 5, 1, {1, 2, 3, 4}},
+      {4, 100, 1, {1, 2, 3}},
+      {2147483647, 2, 1, {1}},
+  };
+  for (const Case& c : cases) {
+    for (int n : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.a << ", " << c.b << " in subobject " << n);
+      // The five points X = 6,100,001 .. 6,100,005 in subobject n, another
+      // subobject with one point beside it.
+      TDataEdit e;
+      e.Create(kIdDouble2, 0);
+      e.CreateSubject();
+      e.AppendPointSubject(1 - n, 6000000, 7500000);
+      for (int k = 1; k <= 5; ++k) e.AppendPointSubject(n, 6100000 + k, 7500000);
+      const uint32_t length = e.Length();
+      e.IsDirty(0);
+      EXPECT_EQ(e.DeletePart(c.a, c.b, n), c.result);
+      std::vector<double> left;
+      for (int k = 1; k <= e.SubjectPointCount(n); ++k) {
+        ASSERT_NE(e.GoPointSubject(k, n), nullptr);
+        left.push_back(e.XDouble() - 6100000);
+      }
+      EXPECT_EQ(left, c.left);
+      EXPECT_EQ(e.SubjectPointCount(1 - n), 1);
+      if (!c.result) {
+        EXPECT_EQ(e.Length(), length);
+        EXPECT_EQ(e.IsDirty(), 0);
+      }
+    }
+  }
+}
+
 TEST(DataEditPoints, LargeCountSwitchesCounterForm) {
   TDataEdit e;
   e.Create(kIdFloat2, 0);

@@ -311,6 +311,46 @@ TEST(SemanticRecord, GrowingOwnBuffers) {
   EXPECT_EQ(l.Load(TObjectSemn(static_cast<char*>(nullptr))), 0);
 }
 
+// A record loaded into a buffer of its own length takes longer values: the
+// buffer grows as for an append and every other block stays. A caller's
+// record seen read-only is copied and left as it was.
+TEST(SemanticRecord, LongerValuesGrowTheBuffer) {
+  TSemnEdit source;
+  source.Create();
+  const std::string text(249, 't');
+  source.Append(1, "ab", 0, kSemAnsi);
+  source.Append(2, "cd", 0, kSemAnsi);
+  for (int i = 0; i < 19; ++i) source.Append(3, text.c_str(), 0, kSemAnsi);
+  source.Append(4, "end", 0, kSemAnsi);
+  ASSERT_GT(source.Length(), 4096);
+  std::vector<char> stored(reinterpret_cast<const char*>(source.Address()),
+                           reinterpret_cast<const char*>(source.Address()) + source.Length());
+  auto check = [&](TSemnEdit& e) {
+    ASSERT_NE(e.GoNumber(1), nullptr);
+    EXPECT_EQ(e.ReplyValue("abcdefg", 0), int32_t(stored.size()) + 4);
+    EXPECT_EQ(e.ReplyValue(2, u"été 中", 0), int32_t(stored.size()) + 4 + 8);
+    EXPECT_EQ(e.Count(), 22);
+    char value[300];
+    char16_t wide[16];
+    e.StringValue(1, value, sizeof value);
+    EXPECT_STREQ(value, "abcdefg");
+    e.StringValueUn(2, wide, sizeof wide);
+    EXPECT_EQ(std::u16string(wide), u"été 中");
+    e.StringValue(21, value, sizeof value);
+    EXPECT_EQ(std::string(value), text);
+    e.StringValue(22, value, sizeof value);
+    EXPECT_STREQ(value, "end");
+    EXPECT_EQ(e.IsDirty(), 1);
+  };
+  TSemnEdit loaded;
+  ASSERT_EQ(loaded.Load(TObjectSemn(reinterpret_cast<SEMANTIC*>(stored.data()))), int32_t(stored.size()));
+  check(loaded);
+  const std::vector<char> before = stored;
+  TSemnEdit view(reinterpret_cast<SEMANTIC*>(stored.data()));
+  check(view);
+  EXPECT_EQ(stored, before);
+}
+
 // Replacements that take the blocks past the short limit never write past
 // the buffer: an own buffer of 65100 bytes with a record loaded into it.
 TEST(SemanticRecord, ReplacementsAcrossTheShortLimitStayInTheBuffer) {
