@@ -368,8 +368,7 @@ int TSitXKst::WriteStream(int stream, int64_t position, const void* data, int le
     }
   }
   uint32_t k, o;
-  uint32_t* counters = ClassCounters(stream);
-  MapPosition(counters, position, &k, &o);
+  MapPosition(ClassCounters(stream), position, &k, &o);
   const uint8_t* in = static_cast<const uint8_t*>(data);
   bool empty = *f.length == 0;
   int total = 0;
@@ -394,6 +393,8 @@ int TSitXKst::WriteStream(int stream, int64_t position, const void* data, int le
     if (end > *f.length) {
       int64_t growth = end - *f.length;
       int cls = ClassOf(head_, number);
+      // Taken afresh: growing the index above replaces the descriptor.
+      uint32_t* counters = ClassCounters(stream);
       if (cls < 3)
         counters[cls] += static_cast<uint32_t>(growth);
       else
