@@ -7,12 +7,14 @@
 #include <set>
 
 #include "common/edit_map.h"
+#include "common/map_writer.h"
 #include "common/oracle.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 #include "vectormap/kst_map.h"
+#include "vectormap/kst_sitx.h"
 
 namespace kst {
 namespace {
@@ -574,6 +576,71 @@ TEST(WritePathSingleFile, AppendedObjectsReadBackAfterReopening) {
     const char* m = s.GetLongMetric(1, h->Metric);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(Bytes(m, m + StoredMetricLength(m)), metrics[n - 1]) << n;
+  }
+  SetMessageEnable(old);
+}
+
+// Long lines of a single-file map whose metric index grows after the
+// stream has moved into a further block class. The class table is set
+// before the first object: the blocks handed out so far stay in class 0,
+// then come 1 KiB and 4 KiB blocks, so that the index of 4096 entries
+// fills after some 4 MiB of metric.
+TEST(WritePathSingleFile, LongLinesReadBackAfterTheMetricIndexGrows) {
+  const int old = SetMessageEnable(0);
+  test::ScratchDir dir("vectormap_writepath_sitx_grow");
+  const std::u16string name = Utf8ToUtf16(dir.file("long.sitx"));
+  TMapRegister reg;
+  reg.RealPlace = 1;
+  std::strcpy(reg.Name, "Long");
+  std::strcpy(reg.List.FileName, "long.sitx");
+  {
+    TMapStorage s;
+    ASSERT_EQ(s.CreatePasp(name.c_str(), &reg, "map.rsc", 0, 0, nullptr, nullptr), 1) << s.GetLastError();
+    ASSERT_EQ(s.CreateList(1), 1) << s.GetLastError();
+    ASSERT_EQ(s.Save(0), 1);
+  }
+  Bytes file = test::ReadBytes(dir.file("long.sitx"));
+  const uint32_t table[8] = {test::Get32(file, 24), 0x4000, 3900, 0x400, 20000, 0x1000, 0x7FFFFFFF, 0x100000};
+  for (int i = 0; i < 8; ++i) test::Put32(file, 28 + 4 * i, table[i]);
+  test::WriteBytes(dir.file("long.sitx"), file);
+
+  std::vector<Bytes> metrics;
+  {
+    TMapStorage s;
+    ASSERT_EQ(s.OpenPasp(name.c_str(), 0), 1) << s.GetLastError();
+    ASSERT_EQ(s.OpenList(1), 1);
+    // Lines of 30,000 points where plane maps lie, until the index has
+    // grown and the stream has gone on for a while.
+    for (int i = 0; s.GetSitX()->Head().DataLast < 4096 + 100; ++i) {
+      std::vector<int32_t> points;
+      for (int k = 0; k < 30000; ++k) {
+        points.push_back(5400000 + 37 * k + i);
+        points.push_back(7300000 + (k * 7919 + i) % 100000);
+      }
+      metrics.push_back(Metric(points));
+      HEADRECORD h = Head(0);
+      ASSERT_EQ(s.AppendObjectData(1, &h, C(metrics.back()), nullptr, nullptr, 1, nullptr), i + 1);
+    }
+    EXPECT_EQ(s.GetSitX()->Head().DataCapacity, 4096u + 2048);
+    ASSERT_EQ(s.Save(0), 1);
+  }
+  // Every object reads back whole, and the stream lies within the file.
+  file = test::ReadBytes(dir.file("long.sitx"));
+  TMapStorage s;
+  ASSERT_EQ(s.OpenPasp(name.c_str(), 0), 1);
+  ASSERT_EQ(s.OpenList(1), 1);
+  const int count = static_cast<int>(metrics.size());
+  EXPECT_EQ(s.GetZeroHead(1)->Count, count);
+  const TSitXKst* x = s.GetSitX();
+  const uint32_t last = x->GetBlockNumberByIndex(TSitXKst::kData, x->Head().DataLast);
+  EXPECT_LE(x->BlockPosition(last) + x->Head().DataUsed, static_cast<int64_t>(file.size()));
+  for (int n = 1; n <= count; ++n) {
+    const HEADRECORD* h = AsHead(s.GetHead(1, n));
+    ASSERT_NE(h, nullptr) << n;
+    const char* m = s.GetLongMetric(1, h->Metric);
+    ASSERT_NE(m, nullptr) << n;
+    ASSERT_EQ(StoredMetricLength(m), metrics[n - 1].size()) << n;
+    EXPECT_TRUE(std::equal(m, m + metrics[n - 1].size(), reinterpret_cast<const char*>(metrics[n - 1].data()))) << n;
   }
   SetMessageEnable(old);
 }
