@@ -556,7 +556,23 @@ int TSitXKst::ReadDescriptor() {
   if (done < head_.DescLength || signature != kSitxDescSignature) return error_ = 60005, 0;
   desc.resize(head_.DescLength);
   desc_.swap(desc);
+  // The head stream is never written past its end, so its blocks hold the
+  // whole of it; a longer stored length is damage, and the object count
+  // taken from it follows the records that are there.
+  head_.HeadLength = std::min(head_.HeadLength, HeldBytes(kHead));
   return 1;
+}
+
+int64_t TSitXKst::HeldBytes(int stream) const {
+  SITXHEAD& h = const_cast<SITXHEAD&>(head_);
+  StreamFields f = Fields(h, stream);
+  int64_t held = 0;
+  for (uint32_t k = 0; k <= *f.last; ++k) {
+    uint32_t number = GetBlockNumberByIndex(stream, k);
+    if (number == 0) break;
+    held += k == *f.last ? std::min(*f.used, BlockSize(number)) : BlockSize(number);
+  }
+  return held;
 }
 
 // ---- Open, create, close ----------------------------------------------------------

@@ -645,5 +645,52 @@ TEST(WritePathSingleFile, LongLinesReadBackAfterTheMetricIndexGrows) {
   SetMessageEnable(old);
 }
 
+// A damaged head-stream length (head offset 176) counts no records that
+// the stream's blocks do not hold: the six objects are all there are.
+TEST(WritePathSingleFile, DamagedHeadStreamLengthCountsTheRecordsHeld) {
+  const int old = SetMessageEnable(0);
+  test::ScratchDir dir("vectormap_writepath_sitx_head");
+  const std::u16string name = Utf8ToUtf16(dir.file("six.sitx"));
+  TMapRegister reg;
+  reg.RealPlace = 1;
+  std::strcpy(reg.Name, "Six");
+  std::strcpy(reg.List.FileName, "six.sitx");
+  std::vector<Bytes> metrics;
+  {
+    TMapStorage s;
+    ASSERT_EQ(s.CreatePasp(name.c_str(), &reg, "map.rsc", 0, 0, nullptr, nullptr), 1) << s.GetLastError();
+    ASSERT_EQ(s.CreateList(1), 1) << s.GetLastError();
+    for (int i = 0; i < 6; ++i) {
+      metrics.push_back(Metric({6200000 + i, 7400000, 6200100, 7400000 - 50 * i}));
+      HEADRECORD h = Head(0);
+      ASSERT_EQ(s.AppendObjectData(1, &h, C(metrics.back()), nullptr, nullptr, 1, nullptr), i + 1);
+    }
+    ASSERT_EQ(s.Save(0), 1);
+  }
+  const Bytes good = test::ReadBytes(dir.file("six.sitx"));
+  const int64_t held = 7 * 48;  // the zero head and six records
+  for (int64_t length : {held, held + 48, int64_t{0x4000}, int64_t{0x4000} * 3 + 5, int64_t{1} << 40,
+                         int64_t{0x7FFFFFFFFFFFFFFF}}) {
+    SCOPED_TRACE(length);
+    Bytes bytes = good;
+    std::memcpy(bytes.data() + 176, &length, 8);
+    test::WriteBytes(dir.file("six.sitx"), bytes);
+    TMapStorage s;
+    ASSERT_EQ(s.OpenPasp(name.c_str(), 0), 1) << s.GetLastError();
+    ASSERT_EQ(s.OpenList(1), 1) << s.GetLastError();
+    EXPECT_EQ(s.GetZeroHead(1)->Count, 6);
+    EXPECT_EQ(s.GetListDesc(1)->RecordCount, 6);
+    for (int n = 1; n <= 6; ++n) {
+      const HEADRECORD* h = AsHead(s.GetHead(1, n));
+      ASSERT_NE(h, nullptr) << n;
+      const char* m = s.GetLongMetric(1, h->Metric);
+      ASSERT_NE(m, nullptr) << n;
+      EXPECT_EQ(Bytes(m, m + StoredMetricLength(m)), metrics[n - 1]) << n;
+    }
+    EXPECT_EQ(s.GetHead(1, 7), nullptr);
+  }
+  SetMessageEnable(old);
+}
+
 }  // namespace
 }  // namespace kst
