@@ -368,8 +368,7 @@ int TSitXKst::WriteStream(int stream, int64_t position, const void* data, int le
     }
   }
   uint32_t k, o;
-  uint32_t* counters = ClassCounters(stream);
-  MapPosition(counters, position, &k, &o);
+  MapPosition(ClassCounters(stream), position, &k, &o);
   const uint8_t* in = static_cast<const uint8_t*>(data);
   bool empty = *f.length == 0;
   int total = 0;
@@ -394,6 +393,8 @@ int TSitXKst::WriteStream(int stream, int64_t position, const void* data, int le
     if (end > *f.length) {
       int64_t growth = end - *f.length;
       int cls = ClassOf(head_, number);
+      // Taken afresh: growing the index above replaces the descriptor.
+      uint32_t* counters = ClassCounters(stream);
       if (cls < 3)
         counters[cls] += static_cast<uint32_t>(growth);
       else
@@ -555,7 +556,23 @@ int TSitXKst::ReadDescriptor() {
   if (done < head_.DescLength || signature != kSitxDescSignature) return error_ = 60005, 0;
   desc.resize(head_.DescLength);
   desc_.swap(desc);
+  // The head stream is never written past its end, so its blocks hold the
+  // whole of it; a longer stored length is damage, and the object count
+  // taken from it follows the records that are there.
+  head_.HeadLength = std::min(head_.HeadLength, HeldBytes(kHead));
   return 1;
+}
+
+int64_t TSitXKst::HeldBytes(int stream) const {
+  SITXHEAD& h = const_cast<SITXHEAD&>(head_);
+  StreamFields f = Fields(h, stream);
+  int64_t held = 0;
+  for (uint32_t k = 0; k <= *f.last; ++k) {
+    uint32_t number = GetBlockNumberByIndex(stream, k);
+    if (number == 0) break;
+    held += k == *f.last ? std::min(*f.used, BlockSize(number)) : BlockSize(number);
+  }
+  return held;
 }
 
 // ---- Open, create, close ----------------------------------------------------------

@@ -145,6 +145,9 @@ class KST_EXPORT TSitXKst {
 
   int ReallocIndex(int stream);
   uint32_t GetBlockNumberByIndex(int stream, uint32_t entry) const;
+  // The bytes a read of the stream from position 0 can deliver: its blocks
+  // in index order up to the highest entry in use, of which the used bytes.
+  int64_t HeldBytes(int stream) const;
   uint32_t SetBlockNumberForIndex(int stream, uint32_t entry, uint32_t number);
   uint32_t GetFreeBlockNumber();
   void Lock() { section_.Enter(); }

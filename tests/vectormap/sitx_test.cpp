@@ -119,6 +119,82 @@ TEST_F(SitxTest, IndexGrowthMovesTheFollowingIndexes) {
   EXPECT_EQ(back, draw);
 }
 
+// A new file whose class table is set before any stream block is handed
+// out: block 1 (the descriptor) alone in a 32 KiB class 0, so that the
+// descriptor grows in place, then 1 KiB, 2 KiB and 4 KiB blocks, so that
+// an index fills after a few MiB.
+void SmallClasses(const std::string& path, uint32_t class1Count) {
+  {
+    TSitXKst x;
+    auto name = Utf8ToUtf16(path);
+    ASSERT_EQ(x.Create(name.c_str(), nullptr, 0, nullptr, nullptr), 1);
+    x.SetLoadState(0);
+  }
+  auto bytes = test::ReadBytes(path);
+  const uint32_t table[8] = {1, 0x8000, class1Count, 0x400, 60000, 0x800, 0x7FFFFFFF, 0x1000};
+  for (int i = 0; i < 8; ++i) test::Put32(bytes, 28 + 4 * i, table[i]);
+  test::WriteBytes(path, bytes);
+}
+
+// Every stream's index grows while the stream fills blocks of one class,
+// with the move into the next class before or after the growth. The class
+// counters keep the bytes written after the growth, and every byte of
+// every stream reads back after reopening.
+TEST_F(SitxTest, StreamsReadBackAfterTheirIndexGrows) {
+  const uint32_t capacity[4] = {2048, 4096, 1024, 984};
+  const char* names[4] = {"head", "metric", "semantics", "graphics"};
+  for (int grown = 0; grown < 4; ++grown) {
+    for (bool classFirst : {true, false}) {
+      SCOPED_TRACE(std::string(names[grown]) + (classFirst ? ": next class, then growth" : ": growth, then next class"));
+      const uint32_t c = capacity[grown];
+      const std::string path = dir_.file("grown.sitx");
+      SmallClasses(path, classFirst ? c / 2 : c + 100);
+      auto name = Name("grown.sitx");
+      std::vector<uint8_t> written[4];
+      {
+        TSitXKst x;
+        ASSERT_EQ(x.Open(name.c_str(), 0), 1);
+        auto put = [&](int s, size_t n, unsigned seed) {
+          auto piece = Pattern(n, seed);
+          ASSERT_EQ(x.WriteStream(s, static_cast<int64_t>(written[s].size()), piece.data(), static_cast<int>(n)),
+                    static_cast<int>(n));
+          written[s].insert(written[s].end(), piece.begin(), piece.end());
+        };
+        for (int s = 0; s < 4; ++s)
+          if (s != grown) put(s, 3000, 20 + s);
+        // In pieces across block ends, until the index has grown and the
+        // stream has gone on in class-2 blocks for a while.
+        unsigned seed = 100;
+        const uint32_t* last[4] = {&x.Head().HeadLast, &x.Head().DataLast, &x.Head().SemnLast, &x.Head().DrawLast};
+        while (*last[grown] < c + 200) put(grown, 70001, seed++);
+        for (int s = 0; s < 4; ++s)
+          if (s != grown) put(s, 3000, 30 + s);
+        ASSERT_EQ(x.Save(1), 1);
+      }
+      TSitXKst y;
+      ASSERT_EQ(y.Open(name.c_str(), 0), 1);
+      const uint32_t* capacities[4] = {&y.Head().HeadCapacity, &y.Head().DataCapacity, &y.Head().SemnCapacity,
+                                       &y.Head().DrawCapacity};
+      EXPECT_EQ(*capacities[grown], c + 2048);
+      EXPECT_EQ(y.Head().DescLength, 16384u + 4096);
+      auto bytes = test::ReadBytes(path);
+      for (int s = 0; s < 4; ++s) {
+        SCOPED_TRACE(names[s]);
+        // The descriptor lies in block 1; its front holds the counters.
+        uint64_t sum = 0;
+        for (int k = 0; k < 4; ++k) sum += test::Get32(bytes, 1024 + 16 + 16 * s + 4 * k);
+        EXPECT_EQ(sum, written[s].size());
+        std::vector<uint8_t> back(written[s].size() + 1);
+        ASSERT_EQ(y.ReadStream(s, 0, back.data(), static_cast<int>(back.size())),
+                  static_cast<int>(written[s].size()));
+        back.pop_back();
+        EXPECT_TRUE(back == written[s]);
+      }
+      EXPECT_GT(test::Get32(bytes, 1024 + 16 + 16 * grown + 8), 0u) << "the stream reached class 2";
+    }
+  }
+}
+
 TEST_F(SitxTest, CodedWritesRewriteWholeUnits) {
   auto name = Name("coded.sitx");
   const std::u16string password = u"secret";

@@ -7,12 +7,14 @@
 #include <set>
 
 #include "common/edit_map.h"
+#include "common/map_writer.h"
 #include "common/oracle.h"
 #include "common/test_paths.h"
 #include "foundation/kst_messages.h"
 #include "platform/kst_file.h"
 #include "platform/kst_text.h"
 #include "vectormap/kst_map.h"
+#include "vectormap/kst_sitx.h"
 
 namespace kst {
 namespace {
@@ -538,20 +540,44 @@ TEST_F(WritePathTest, RawWritesAtTheEndNeedAFileThatIsNotEmpty) {
   EXPECT_EQ(test::ReadBytes(dir_.file("raw.bin")), (Bytes{'a', 'b', 'c', 'd', 'e', 'f'}));
 }
 
+// Single-file maps made through the storage: a passport and one sheet.
+class WritePathSingleFile : public ::testing::Test {
+ protected:
+  void SetUp() override { oldMessages_ = SetMessageEnable(0); }
+  void TearDown() override { SetMessageEnable(oldMessages_); }
+  // Creates the map `file` with its sheet in the scratch folder; the
+  // storage stays open for the objects.
+  void Create(TMapStorage& s, const char* file) {
+    TMapRegister reg;
+    reg.RealPlace = 1;
+    std::strcpy(reg.Name, "W");
+    std::strcpy(reg.List.FileName, file);
+    ASSERT_EQ(s.CreatePasp(Name(file).c_str(), &reg, "map.rsc", 0, 0, nullptr, nullptr), 1) << s.GetLastError();
+    ASSERT_EQ(s.CreateList(1), 1) << s.GetLastError();
+  }
+  std::u16string Name(const char* file) const { return Utf8ToUtf16(dir_.file(file)); }
+  // The sheet of an opened map holds exactly these objects' metrics.
+  static void ExpectObjects(TMapStorage& s, const std::vector<Bytes>& metrics) {
+    const int count = static_cast<int>(metrics.size());
+    EXPECT_EQ(s.GetZeroHead(1)->Count, count);
+    for (int n = 1; n <= count; ++n) {
+      const HEADRECORD* h = AsHead(s.GetHead(1, n));
+      ASSERT_NE(h, nullptr) << n;
+      const char* m = s.GetLongMetric(1, h->Metric);
+      ASSERT_NE(m, nullptr) << n;
+      EXPECT_TRUE(Bytes(m, m + StoredMetricLength(m)) == metrics[n - 1]) << n;
+    }
+  }
+  test::ScratchDir dir_{"vectormap_writepath_sitx"};
+  int oldMessages_ = 0;
+};
+
 // A single-file map takes appends and rewrites into its streams.
-TEST(WritePathSingleFile, AppendedObjectsReadBackAfterReopening) {
-  const int old = SetMessageEnable(0);
-  test::ScratchDir dir("vectormap_writepath_sitx");
-  const std::u16string name = Utf8ToUtf16(dir.file("w.sitx"));
-  TMapRegister reg;
-  reg.RealPlace = 1;
-  std::strcpy(reg.Name, "W");
-  std::strcpy(reg.List.FileName, "w.sitx");
+TEST_F(WritePathSingleFile, AppendedObjectsReadBackAfterReopening) {
   std::vector<Bytes> metrics;
   {
     TMapStorage s;
-    ASSERT_EQ(s.CreatePasp(name.c_str(), &reg, "map.rsc", 0, 0, nullptr, nullptr), 1) << s.GetLastError();
-    ASSERT_EQ(s.CreateList(1), 1) << s.GetLastError();
+    ASSERT_NO_FATAL_FAILURE(Create(s, "w.sitx"));
     for (int i = 0; i < 3; ++i) {
       metrics.push_back(Metric({i, 1, i + 2, 5}));
       HEADRECORD h = Head(0);
@@ -565,17 +591,88 @@ TEST(WritePathSingleFile, AppendedObjectsReadBackAfterReopening) {
     ASSERT_EQ(s.Save(0), 1);
   }
   TMapStorage s;
+  ASSERT_EQ(s.OpenPasp(Name("w.sitx").c_str(), 0), 1);
+  ASSERT_EQ(s.OpenList(1), 1);
+  ExpectObjects(s, metrics);
+}
+
+// Long lines of a single-file map whose metric index grows after the
+// stream has moved into a further block class. The class table is set
+// before the first object: the blocks handed out so far stay in class 0,
+// then come 1 KiB and 4 KiB blocks, so that the index of 4096 entries
+// fills after some 4 MiB of metric.
+TEST_F(WritePathSingleFile, LongLinesReadBackAfterTheMetricIndexGrows) {
+  {
+    TMapStorage s;
+    ASSERT_NO_FATAL_FAILURE(Create(s, "long.sitx"));
+    ASSERT_EQ(s.Save(0), 1);
+  }
+  Bytes file = test::ReadBytes(dir_.file("long.sitx"));
+  const uint32_t table[8] = {test::Get32(file, 24), 0x4000, 3900, 0x400, 20000, 0x1000, 0x7FFFFFFF, 0x100000};
+  for (int i = 0; i < 8; ++i) test::Put32(file, 28 + 4 * i, table[i]);
+  test::WriteBytes(dir_.file("long.sitx"), file);
+
+  const std::u16string name = Name("long.sitx");
+  std::vector<Bytes> metrics;
+  {
+    TMapStorage s;
+    ASSERT_EQ(s.OpenPasp(name.c_str(), 0), 1) << s.GetLastError();
+    ASSERT_EQ(s.OpenList(1), 1);
+    // Lines of 30,000 points where plane maps lie, until the index has
+    // grown and the stream has gone on for a while.
+    for (int i = 0; s.GetSitX()->Head().DataLast < 4096 + 100; ++i) {
+      std::vector<int32_t> points;
+      for (int k = 0; k < 30000; ++k) {
+        points.push_back(5400000 + 37 * k + i);
+        points.push_back(7300000 + (k * 7919 + i) % 100000);
+      }
+      metrics.push_back(Metric(points));
+      HEADRECORD h = Head(0);
+      ASSERT_EQ(s.AppendObjectData(1, &h, C(metrics.back()), nullptr, nullptr, 1, nullptr), i + 1);
+    }
+    EXPECT_EQ(s.GetSitX()->Head().DataCapacity, 4096u + 2048);
+    ASSERT_EQ(s.Save(0), 1);
+  }
+  // Every object reads back whole, and the stream lies within the file.
+  file = test::ReadBytes(dir_.file("long.sitx"));
+  TMapStorage s;
   ASSERT_EQ(s.OpenPasp(name.c_str(), 0), 1);
   ASSERT_EQ(s.OpenList(1), 1);
-  EXPECT_EQ(s.GetZeroHead(1)->Count, 3);
-  for (int n = 1; n <= 3; ++n) {
-    const HEADRECORD* h = AsHead(s.GetHead(1, n));
-    ASSERT_NE(h, nullptr);
-    const char* m = s.GetLongMetric(1, h->Metric);
-    ASSERT_NE(m, nullptr);
-    EXPECT_EQ(Bytes(m, m + StoredMetricLength(m)), metrics[n - 1]) << n;
+  const TSitXKst* x = s.GetSitX();
+  const uint32_t last = x->GetBlockNumberByIndex(TSitXKst::kData, x->Head().DataLast);
+  EXPECT_LE(x->BlockPosition(last) + x->Head().DataUsed, static_cast<int64_t>(file.size()));
+  ExpectObjects(s, metrics);
+}
+
+// A damaged head-stream length (head offset 176) counts no records that
+// the stream's blocks do not hold: the six objects are all there are.
+TEST_F(WritePathSingleFile, DamagedHeadStreamLengthCountsTheRecordsHeld) {
+  std::vector<Bytes> metrics;
+  {
+    TMapStorage s;
+    ASSERT_NO_FATAL_FAILURE(Create(s, "six.sitx"));
+    for (int i = 0; i < 6; ++i) {
+      metrics.push_back(Metric({6200000 + i, 7400000, 6200100, 7400000 - 50 * i}));
+      HEADRECORD h = Head(0);
+      ASSERT_EQ(s.AppendObjectData(1, &h, C(metrics.back()), nullptr, nullptr, 1, nullptr), i + 1);
+    }
+    ASSERT_EQ(s.Save(0), 1);
   }
-  SetMessageEnable(old);
+  const Bytes good = test::ReadBytes(dir_.file("six.sitx"));
+  const int64_t held = 7 * 48;  // the zero head and six records
+  for (int64_t length : {held, held + 48, int64_t{0x4000}, int64_t{0x4000} * 3 + 5, int64_t{1} << 40,
+                         int64_t{0x7FFFFFFFFFFFFFFF}}) {
+    SCOPED_TRACE(length);
+    Bytes bytes = good;
+    std::memcpy(bytes.data() + 176, &length, 8);
+    test::WriteBytes(dir_.file("six.sitx"), bytes);
+    TMapStorage s;
+    ASSERT_EQ(s.OpenPasp(Name("six.sitx").c_str(), 0), 1) << s.GetLastError();
+    ASSERT_EQ(s.OpenList(1), 1) << s.GetLastError();
+    EXPECT_EQ(s.GetListDesc(1)->RecordCount, 6);
+    ExpectObjects(s, metrics);
+    EXPECT_EQ(s.GetHead(1, 7), nullptr);
+  }
 }
 
 }  // namespace
