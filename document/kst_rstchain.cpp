@@ -396,8 +396,13 @@ int TMapControl::RestoreRstPalette(int n) {
   RMFCHAIN* item = cntGetRmfChain(&rstChain, n);
   TRmf* rmf = item ? item->GetRmf() : nullptr;
   if (!rmf) return 0;
+  // Wider elements: the file has no palette, so the display palette a host
+  // set is dropped, as the raster was opened.
   const int count = PaletteCount(*rmf);
-  if (count > 0) item->Colors.InitBaseColors(rmf->Palette(), count);
+  if (count > 0)
+    item->Colors.InitBaseColors(rmf->Palette(), count);
+  else
+    item->Colors.SetColorCount(0);
   item->Colors.SetIntensity(100);
   return 1;
 }

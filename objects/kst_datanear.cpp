@@ -22,19 +22,19 @@ double Squared(double x, double y, const DOUBLEPOINT& c) {
 }
 
 // The foot of (a, b) on the side from p to q; p itself when the foot falls
-// outside the side's bounding box.
+// outside the side. The foot is placed by its fraction along the side, so
+// that it holds in any units and at any length and direction of the side
+// (radians of a geodetic map included).
 DOUBLEPOINT Foot(double a, double b, const DOUBLEPOINT& p, const DOUBLEPOINT& q) {
-  DOUBLEPOINT c;
-  if (std::fabs(q.Y - p.Y) < 1e-6) {
-    c = {a, (p.Y + q.Y) * 0.5};
-  } else {
-    double m = (q.X - p.X) / (q.Y - p.Y);
-    c.Y = (p.Y * m * m + (a - p.X) * m + b) / (m * m + 1);
-    c.X = (c.Y - p.Y) * m + p.X;
-  }
-  bool outside = (c.X > p.X && c.X > q.X) || (c.X < p.X && c.X < q.X) || (c.Y > p.Y && c.Y > q.Y) ||
-                 (c.Y < p.Y && c.Y < q.Y);
-  return outside ? p : c;
+  const double dx = q.X - p.X, dy = q.Y - p.Y, length = dx * dx + dy * dy;
+  if (!(length > 0)) return p;
+  const double t = ((a - p.X) * dx + (b - p.Y) * dy) / length;
+  if (t < 0 || t > 1) return p;
+  if (t == 1) return q;
+  // Within the side's frame also after rounding: the search by runs relies
+  // on that.
+  return {std::clamp(p.X + t * dx, std::min(p.X, q.X), std::max(p.X, q.X)),
+          std::clamp(p.Y + t * dy, std::min(p.Y, q.Y), std::max(p.Y, q.Y))};
 }
 
 // The point of the segment from p to q nearest to c: the foot, or the
@@ -296,11 +296,12 @@ int TObjectInfo::SeekNearVirtualPoint(double x, double y, DOUBLEPOINT* out, int 
   if (!side) return 0;
   int subject = n < 0 ? metric_.SubjectNumber() : n;
   StoredToDocPlane(foot.X, foot.Y, *out);
-  // Geodetic storage: the foot found in radians is laid onto the plane side
-  // it belongs to, so that it lies on the side as the document draws it.
+  // Geodetic storage: radians do not keep the plane's angles, so the foot
+  // found there is only near the nearest point of its side. That point is
+  // taken on the side as the document draws it, from the point itself.
   DOUBLEPOINT p, q;
   if (Facts().IsRealGeo && GetPlanePoint(p, side, subject) && GetPlanePoint(q, side + 1, subject))
-    *out = OnSection(*out, p, q);
+    *out = OnSection(DOUBLEPOINT{x, y}, p, q);
   return side;
 }
 

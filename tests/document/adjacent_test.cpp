@@ -13,6 +13,7 @@
 #include "common/oracle.h"
 #include "doc_fixture.h"
 #include "geos_paths.h"
+#include "shapely_reach.h"
 #include "document/kst_adjacent.h"
 #include "document/kst_doclist.h"
 #include "document/kst_docwalk.h"
@@ -294,44 +295,6 @@ const std::vector<PlanObject> kPlan = {
     {0, 17, {9800, 21400, 11600, 21200, 12400, 19700}},
     {1, 18, {11500, 20800, 11900, 21500, 12300, 20600, 11500, 20800}},
 };
-
-// Per point, per object: shapely's distance from the point to the object's
-// contour (an area's boundary) and the nearest point of it; false when
-// shapely cannot be run.
-struct Reach {
-  double distance;
-  DOUBLEPOINT nearest;
-};
-bool ShapelyReach(const std::string& file, const std::vector<std::vector<double>>& objects,
-                  const std::vector<int>& locals, const std::vector<DOUBLEPOINT>& points,
-                  std::vector<std::vector<Reach>>& out) {
-  std::ostringstream script;
-  script.precision(17);
-  script << "from shapely import wkt\nfrom shapely.ops import nearest_points\ngs = [";
-  for (size_t i = 0; i < objects.size(); ++i) {
-    script << (i ? ", " : "") << "wkt.loads('" << (locals[i] == 2 ? "POINT(" : "LINESTRING(");
-    for (size_t k = 0; k + 1 < objects[i].size(); k += 2) script << (k ? ", " : "") << objects[i][k] << " " << objects[i][k + 1];
-    script << ")')";
-  }
-  script << "]\nps = [";
-  for (size_t i = 0; i < points.size(); ++i) script << (i ? ", " : "") << "wkt.loads('POINT(" << points[i].X << " " << points[i].Y << ")')";
-  script << "]\nfor p in ps:\n  for g in gs:\n    n = nearest_points(g, p)[0]\n"
-            "    print(repr(g.distance(p)), repr(n.x), repr(n.y))\n";
-  const std::string code = script.str();
-  test::WriteBytes(file, std::vector<unsigned char>(code.begin(), code.end()));
-  FILE* pipe = popen(("/usr/bin/python3 " + file + " 2>/dev/null").c_str(), "r");
-  if (!pipe) return false;
-  std::string text;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-  if (pclose(pipe) != 0) return false;
-  std::istringstream in(text);
-  out.assign(points.size(), std::vector<Reach>(objects.size()));
-  for (auto& row : out)
-    for (Reach& r : row)
-      if (!(in >> r.distance >> r.nearest.X >> r.nearest.Y)) return false;
-  return true;
-}
 
 class NearestOnPlan : public test::DocumentTest {};
 

@@ -8,11 +8,13 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "document/kst_doclist.h"
 #include "foundation/kst_messages.h"
+#include "geodesy/kst_register.h"
 #include "kstmap.h"
 #include "common/map_writer.h"
 #include "common/rsc_writer.h"
@@ -111,6 +113,27 @@ class DocumentTest : public ::testing::Test {
     std::vector<SheetObjectLayout> objects(contours.size());
     for (size_t i = 0; i < objects.size(); ++i) objects[i].points = contours[i];
     return objects;
+  }
+  // A Gauss-Krueger map of sheet N-37-001 ("Hills" at 1:100,000, about
+  // 6,174 km north) beside the small classifier, storing what the device
+  // capability selects (-1 plane metres, -7 geodetic radians); the new
+  // document, 0 when it cannot be made.
+  HMAP HillsMap(const std::string& name, int device) {
+    WriteBytes(dir_.file("map.rsc"), SmallClassifier().Build());
+    TMapRegister r(1);
+    MAPREGISTEREX reg = r;
+    reg.Length = sizeof reg;
+    reg.Scale = 100000;
+    reg.AxisMeridian = 0;
+    reg.RealPlace = 0;
+    reg.DeviceCapability = device;
+    std::strcpy(reg.Name, "Hills");
+    LISTREGISTER sheet{};
+    sheet.Length = sizeof sheet;
+    std::strcpy(sheet.Nomenclature, "N-37-001");
+    std::strcpy(sheet.ListName, "Upper");
+    return mapCreateMapPro(U(dir_.file(name)).c_str(), U(dir_.file("map.rsc")).c_str(), &reg, &sheet, nullptr,
+                           nullptr, nullptr, 0);
   }
   static std::u16string U(const std::string& s) { return Utf8ToUtf16(s); }
   ScratchDir dir_{"document"};

@@ -207,6 +207,48 @@ TEST_F(RstChainTest, ADisplayPaletteOnAWideRasterGivesItsColourCount) {
   }
 }
 
+// Restoring the palette gives it back as the file holds it: the file's
+// colours for 8 bits, and for wider elements, whose file has no palette,
+// no display palette at all (the count of the element size, no visibility
+// bytes), whatever display palette the host had set.
+TEST_F(RstChainTest, RestoringThePaletteGivesTheFilesOwn) {
+  const struct {
+    int bits, opened;
+  } rasters[] = {{8, 256}, {16, 65536}, {24, 16777216}};
+  for (const auto& r : rasters) {
+    SCOPED_TRACE(r.bits);
+    RasterLayout layout;
+    layout.bits = r.bits;
+    const HMAP handle = OpenRasterDocument(Raster("restore" + std::to_string(r.bits) + ".rsw", layout));
+    ASSERT_NE(handle, 0);
+    const int visible = r.bits == 8 ? 1 : -1;
+    ASSERT_EQ(mapGetRstColorCount(handle, 1), r.opened);
+    ASSERT_EQ(mapCheckVisibilityColor(handle, 1, 5), visible);
+    COLORREF file[256] = {};
+    ASSERT_EQ(mapGetRstPaletteFromHeader(handle, file, 256, 1), 1);
+
+    // 16 colours (the file's first for 8 bits, else the built-in ones),
+    // brightened and half transparent.
+    ASSERT_EQ(mapSetRstPalette(handle, nullptr, 16, 1), 1);
+    ASSERT_EQ(mapGetRstColorCount(handle, 1), 16);
+    ASSERT_EQ(mapCheckVisibilityColor(handle, 1, 5), 1);
+    mapSetRstBright(handle, 5, 1);
+    mapSetRstTransparent(handle, 1, 50);
+
+    EXPECT_EQ(mapRestoreRstPalette(handle, 1), 1);
+    EXPECT_EQ(mapGetRstColorCount(handle, 1), r.opened);
+    EXPECT_EQ(mapCheckVisibilityColor(handle, 1, 5), visible);
+    EXPECT_EQ(mapSetVisibilityColor(handle, 1, 5, 0), r.bits == 8 ? 1 : 0);
+    EXPECT_EQ(mapGetRstTransparent(handle, 1), 100);
+    if (r.bits == 8) {
+      COLORREF shown[256] = {};
+      ASSERT_EQ(mapGetRstPalette(handle, shown, 256, 1), 1);
+      EXPECT_EQ(std::vector<COLORREF>(shown, shown + 256), std::vector<COLORREF>(file, file + 256));
+      EXPECT_EQ(mapGetRstBright(handle, 1), 0);
+    }
+  }
+}
+
 TEST_F(RstChainTest, OldScaleAndElementSizesAreRepaired) {
   const HMAP handle = OpenMapDocument(50000);
   ASSERT_NE(handle, 0);

@@ -52,23 +52,7 @@ class SiteFiles : public test::DocumentTest {
     return names;
   }
   // A Gauss-Krüger map of sheet N-37-001.
-  HMAP Hills(const std::string& name) {
-    test::WriteBytes(dir_.file("map.rsc"), test::SmallClassifier().Build());
-    TMapRegister r(1);
-    MAPREGISTEREX reg = r;
-    reg.Length = sizeof reg;
-    reg.Scale = 100000;
-    reg.AxisMeridian = 0;
-    reg.RealPlace = 0;
-    reg.DeviceCapability = 0;
-    std::strcpy(reg.Name, "Hills");
-    LISTREGISTER sheet{};
-    sheet.Length = sizeof sheet;
-    std::strcpy(sheet.Nomenclature, "N-37-001");
-    std::strcpy(sheet.ListName, "Upper");
-    return Keep(mapCreateMapPro(File(name).c_str(), File("map.rsc").c_str(), &reg, &sheet, nullptr, nullptr,
-                                nullptr, 0));
-  }
+  HMAP Hills(const std::string& name) { return Keep(HillsMap(name, 0)); }
   // A document over a main map with a user map of one sheet and three
   // lines ("user.map" with sheet files "user.*").
   void OpenWithUser() {

@@ -225,23 +225,7 @@ class NearestObject : public SiteObjects {
   }
   // A Gauss-Krüger map of sheet N-37-001 whose metric is stored in plane
   // metres (device -1) or geodetic radians (device -7).
-  HMAP Create(const std::string& name, int device) {
-    test::WriteBytes(dir_.file("map.rsc"), test::SmallClassifier().Build());
-    TMapRegister r(1);
-    MAPREGISTEREX reg = r;
-    reg.Length = sizeof reg;
-    reg.Scale = 100000;
-    reg.AxisMeridian = 0;
-    reg.RealPlace = 0;
-    reg.DeviceCapability = device;
-    std::strcpy(reg.Name, "Hills");
-    LISTREGISTER sheet{};
-    sheet.Length = sizeof sheet;
-    std::strcpy(sheet.Nomenclature, "N-37-001");
-    std::strcpy(sheet.ListName, "Upper");
-    return Keep(mapCreateMapPro(U(dir_.file(name)).c_str(), U(dir_.file("map.rsc")).c_str(), &reg, &sheet, nullptr,
-                                nullptr, nullptr, 0));
-  }
+  HMAP Create(const std::string& name, int device) { return Keep(HillsMap(name, device)); }
 };
 
 TEST_F(NearestObject, PlaneMapAgreesWithGeos) {

@@ -2,6 +2,7 @@
 // sides, ties between sides and between subobjects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -51,6 +52,54 @@ TEST(DataNear, FeetOnSidesAndTheirEnds) {
   EXPECT_EQ(e.SeekNearVirtualPoint(5, -3, 0, 9, 12, &out), 0);
   EXPECT_EQ(e.SeekNearVirtualPoint(5, -3, 4, &out), 0);
   EXPECT_EQ(e.SeekNearVirtualPoint(5, -3, 0, nullptr), 0);
+}
+
+// Sides of every direction, nearly along an axis included, and of lengths
+// from 3 to 40 metres, in metres near the origin and at plane coordinates of
+// millions of metres, and in radians (a metre is 1.6e-7 rad there): the
+// foot of a point set off the side lies where the point was set off, in
+// either direction of the side and in the three-point search.
+TEST(DataNear, FeetOfSidesInEveryDirectionAndUnit) {
+  const struct {
+    DOUBLEPOINT origin;
+    double unit;  // stored units per metre
+    const char* what;
+  } spaces[] = {
+      {{0, 0}, 1, "metres"},
+      {{5740000, 2551000}, 1, "metres far out"},
+      {{0.9, 0.65}, 1 / 6378137.0, "radians"},
+  };
+  std::vector<double> angles;
+  for (int k = 0; k < 24; ++k) angles.push_back(k * M_PI / 12);
+  for (double tilt : {1e-9, 1e-7, 1e-4}) angles.insert(angles.end(), {tilt, M_PI - tilt, M_PI / 2 + tilt, -M_PI / 2 - tilt});
+  for (const auto& space : spaces)
+    for (double angle : angles)
+      for (double length : {3.0, 40.0})
+        for (double t : {0.002, 0.3, 0.998}) {
+          SCOPED_TRACE(testing::Message() << space.what << " angle " << angle << " length " << length << " t " << t);
+          const double u = space.unit, dx = std::cos(angle) * length * u, dy = std::sin(angle) * length * u;
+          const DOUBLEPOINT p{space.origin.X + 0.25 * u, space.origin.Y - 0.5 * u};
+          const DOUBLEPOINT q{p.X + dx, p.Y + dy};
+          // Two metres off the side, across it.
+          const DOUBLEPOINT foot{p.X + t * dx, p.Y + t * dy};
+          const double x = foot.X - dy / length * 2, y = foot.Y + dx / length * 2;
+          const double tolerance = 1e-7 * u;  // a tenth of a micrometre
+          for (bool reversed : {false, true}) {
+            TDataEdit e;
+            e.Create(kIdDouble2, 0);
+            Contour(e, 0, reversed ? std::vector<DOUBLEPOINT>{q, p} : std::vector<DOUBLEPOINT>{p, q});
+            DOUBLEPOINT out{};
+            EXPECT_EQ(e.SeekNearVirtualPoint(x, y, 0, &out), 1) << "reversed " << reversed;
+            EXPECT_NEAR(out.X, foot.X, tolerance) << "reversed " << reversed;
+            EXPECT_NEAR(out.Y, foot.Y, tolerance) << "reversed " << reversed;
+          }
+          // The second side goes on beyond q: its foot falls outside it.
+          const DOUBLEPOINT three[3] = {p, q, {q.X + dx * 10, q.Y + dy * 10}};
+          DOUBLEPOINT out{};
+          EXPECT_EQ(TDataEdit().SeekVirtualPointOnSegment(x, y, three, &out), 1);
+          EXPECT_NEAR(out.X, foot.X, tolerance);
+          EXPECT_NEAR(out.Y, foot.Y, tolerance);
+        }
 }
 
 TEST(DataNear, AllSubobjectsPreferTheHigherOnTies) {
@@ -125,7 +174,7 @@ TEST(DataNear, ThreePointSearch) {
 }
 
 // The walk over every side, point by point through the cursor: the foot
-// of each side (its first point when the foot leaves the side's frame),
+// of each side (its first point when the foot falls outside the side),
 // the last point itself, the first of the nearest winning, and the end at
 // a foot on the point. Gives the side and leaves the cursor's point number.
 struct Walked {
@@ -137,17 +186,12 @@ Walked WalkEverySide(TDataEdit& e, double x, double y, int n, int first, int las
   Walked w;
   if (!e.GoPointSubject(first, n)) return w;
   auto foot = [&](const DOUBLEPOINT& p, const DOUBLEPOINT& q) {
-    DOUBLEPOINT c;
-    if (std::fabs(q.Y - p.Y) < 1e-6) {
-      c = {x, (p.Y + q.Y) * 0.5};
-    } else {
-      const double m = (q.X - p.X) / (q.Y - p.Y);
-      c.Y = (p.Y * m * m + (x - p.X) * m + y) / (m * m + 1);
-      c.X = (c.Y - p.Y) * m + p.X;
-    }
-    const bool outside = (c.X > p.X && c.X > q.X) || (c.X < p.X && c.X < q.X) || (c.Y > p.Y && c.Y > q.Y) ||
-                         (c.Y < p.Y && c.Y < q.Y);
-    return outside ? p : c;
+    const double dx = q.X - p.X, dy = q.Y - p.Y, length = dx * dx + dy * dy;
+    const double t = length > 0 ? ((x - p.X) * dx + (y - p.Y) * dy) / length : -1;
+    if (t < 0 || t > 1) return p;
+    if (t == 1) return q;
+    return DOUBLEPOINT{std::clamp(p.X + t * dx, std::min(p.X, q.X), std::max(p.X, q.X)),
+                       std::clamp(p.Y + t * dy, std::min(p.Y, q.Y), std::max(p.Y, q.Y))};
   };
   double best = 1.7e300;
   DOUBLEPOINT p{e.XDouble(), e.YDouble()};
