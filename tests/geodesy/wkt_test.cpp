@@ -352,19 +352,36 @@ TEST_F(GdalWkt, MercatorOnAStandardParallelKeepsItsPoints) {
 TEST_F(GdalWkt, ObliqueStereographicSystemsKeepTheirPoints) {
   KST_NEED(kst::test::HasProgram("projinfo") && kst::test::HasProgram("proj"), "proj-bin (projinfo, proj)");
   for (int code : {28992, 3844}) {
-    SCOPED_TRACE(code);
     const std::string wkt = WktOfCode(code);
-    System s;
-    ASSERT_TRUE(FromWkt(wkt, s));
-    ExpectSamePoints(s, wkt, s.reg.AxisMeridian / kDeg, s.reg.MainPointParallel / kDeg);
-    System back;
-    ASSERT_TRUE(FromWkt(ToWkt(s), back));
-    EXPECT_EQ(back.reg.MaterialProjection, 39);
-    // An ellipsoid other than Krassowsky's and WGS 84 is written by its
-    // parameters alone, and read back with them but without its number.
-    back.reg.EllipsoideKind = s.reg.EllipsoideKind;
-    ExpectSameSystem(back, s);
+    for (int method : {9809, 16}) {  // the EPSG method and the GeoTIFF transformation code
+      SCOPED_TRACE(testing::Message() << code << ", method " << method);
+      GEOTIFFPARAM keys{};
+      ASSERT_EQ(WKTStrToGEOTIFFPARAM(wkt.c_str(), &keys), 1);
+      EXPECT_EQ(keys.ProjCoordTransGeoKey.Value, 9809);
+      keys.ProjCoordTransGeoKey.Value = static_cast<WORD>(method);
+      System s;
+      ASSERT_EQ(GetGeoTifProjection(&keys, &s.reg, &s.ellipsoid, &s.datum, &s.rect, &s.geod, &s.unit), 1);
+      ExpectSamePoints(s, wkt, s.reg.AxisMeridian / kDeg, s.reg.MainPointParallel / kDeg);
+      System back;
+      ASSERT_TRUE(FromWkt(ToWkt(s), back));
+      EXPECT_EQ(back.reg.MaterialProjection, 39);
+      // An ellipsoid other than Krassowsky's and WGS 84 is written by its
+      // parameters alone, and read back with them but without its number.
+      back.reg.EllipsoideKind = s.reg.EllipsoideKind;
+      ExpectSameSystem(back, s);
+    }
   }
+  // The stereographic projection through the conformal latitude is written
+  // in the method of that formula.
+  System conformal;
+  conformal.reg = kst::test::Register(2, 5);
+  conformal.reg.MainPointParallel = 52 * kDeg;
+  conformal.reg.AxisMeridian = 5 * kDeg;
+  conformal.reg.ScaleFactor = 0.9999;
+  conformal.reg.FalseEasting = 155000;
+  conformal.reg.FalseNorthing = 463000;
+  conformal.ellipsoid = ELLIPSOIDPARAM{6378137, 0.0033528106647474805};
+  ExpectSamePoints(conformal, "", 5, 52);
 }
 
 TEST_F(GdalWkt, SphereAndKind14DatumsAreWrittenSoundly) {
