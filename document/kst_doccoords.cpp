@@ -341,6 +341,9 @@ int PlaneToPointFormatString(TKestrum& doc, double x, double y, const double* h,
     ellipsoid = Ellipsoid(doc);
   }
   const int format = doc.GetCurrentPointFormat();
+  // Every text but the pixel one needs the formatters' least size; a
+  // smaller buffer is refused rather than left unwritten.
+  if (format != 3 && size < kCoordinateTextSize) return 0;
   switch (format) {
     case 3: {
       PlaneToPicture(doc, x, y);
@@ -390,11 +393,12 @@ int PlaneToPointFormatString(TKestrum& doc, double x, double y, const double* h,
     case 15:
     case 16:
     case 17:
-      if (HasWorkSystem(Handle(doc))) {
-        if (doc.IsGeoSupported()) PlaneToWorkSystemGeo(Handle(doc), x, y, &height);
-        mapType = doc.WorkSystem().Register.MapType;
-        ellipsoid = doc.WorkSystem().Register.EllipsoideKind;
-      }
+      // Without the work system's geodetic coordinates there is nothing to
+      // show: plane metres are never labelled as angles.
+      if (!HasWorkSystem(Handle(doc)) || !doc.IsGeoSupported()) return 0;
+      PlaneToWorkSystemGeo(Handle(doc), x, y, &height);
+      mapType = doc.WorkSystem().Register.MapType;
+      ellipsoid = doc.WorkSystem().Register.EllipsoideKind;
       GeoToString(x, y, shownHeight, buffer, size, format - 15, mapType, ellipsoid);
       return 1;
     default: PlaneToString(x, y, shownHeight, buffer, size, mapType); return 1;

@@ -124,6 +124,7 @@ bool TGdalAccess::Bind() {
       Look(m, "OSRImportFromWkt", OSRImportFromWkt) && Look(m, "OSRExportToWkt", OSRExportToWkt) &&
       Look(m, "OSRSetTM", OSRSetTM) && Look(m, "OSRSetLCC", OSRSetLCC) && Look(m, "OSRSetLAEA", OSRSetLAEA) &&
       Look(m, "OSRSetStereographic", OSRSetStereographic) && Look(m, "OSRSetMercator", OSRSetMercator) &&
+      Look(m, "OSRSetMercator2SP", OSRSetMercator2SP) && Look(m, "OSRSetOS", OSRSetOS) &&
       Look(m, "OSRSetPolyconic", OSRSetPolyconic) && Look(m, "OSRSetPS", OSRSetPS) &&
       Look(m, "OSRSetGnomonic", OSRSetGnomonic) && Look(m, "OSRSetMollweide", OSRSetMollweide) &&
       Look(m, "OSRSetEC", OSRSetEC) && Look(m, "OSRSetCEA", OSRSetCEA) && Look(m, "OSRSetMC", OSRSetMC) &&

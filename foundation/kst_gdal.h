@@ -80,6 +80,10 @@ struct GDALENTRIES {
                              double falseEasting, double falseNorthing) = nullptr;
   int (*OSRSetMercator)(void* srs, double centerLat, double centerLong, double scale, double falseEasting,
                         double falseNorthing) = nullptr;
+  int (*OSRSetMercator2SP)(void* srs, double parallel1, double centerLat, double centerLong, double falseEasting,
+                           double falseNorthing) = nullptr;
+  int (*OSRSetOS)(void* srs, double originLat, double centralMeridian, double scale, double falseEasting,
+                  double falseNorthing) = nullptr;
   int (*OSRSetPolyconic)(void* srs, double centerLat, double centerLong, double falseEasting,
                          double falseNorthing) = nullptr;
   int (*OSRSetPS)(void* srs, double centerLat, double centerLong, double scale, double falseEasting,

@@ -547,8 +547,10 @@ int TProjectList::UpdateProjectName(int number, const char* name, const char* co
                                     const char* crsIdent) {
   if (!list_.IsPositioned()) return 0;
   if (!GetProject(number)) return 1;
+  // The document does not count attribute updates as changes; a rename is
+  // marked here so that closing writes it like every other edit.
   auto update = [&](const char* attribute, const std::string& value) {
-    UpdateNodeInNodeForAttribute(&list_, &current_, attribute, value.c_str());
+    if (UpdateNodeInNodeForAttribute(&list_, &current_, attribute, value.c_str())) Changed = 1;
   };
   if (name) update("Name", Escaped(AnsiToUtf8(name)));
   if (comment) update("Comment", Escaped(AnsiToUtf8(comment)));

@@ -128,7 +128,8 @@ int GetVelCSEPSGCode(const MAPREGISTEREX* reg, const ELLIPSOIDPARAM* ellipsoid, 
       if (IsEllipsoidWGS84Sphere(ellipsoid)) return 3857;
       return IsEllipsoidWGS84(ellipsoid) ? 3395 : 0;
     case 36:
-      return IsDatumWGS84(datum) ? 3395 : 0;
+      // Only on the equator as its standard parallel is it the World Mercator.
+      return IsDatumWGS84(datum) && Near(reg->FirstMainParallel, 0) ? 3395 : 0;
     default:
       return 0;
   }

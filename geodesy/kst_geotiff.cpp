@@ -178,8 +178,8 @@ int SetRectSysFromGeoTIF(const GEOTIFFPARAM* p, MAPREGISTEREX* reg, EPSGRECTSYS*
       take(p->ProjNatOriginLongGeoKey, reg->AxisMeridian);
       break;
     case 16:
-    case 9809:  // oblique stereographic
-      reg->MaterialProjection = 5;
+    case 9809:  // oblique stereographic, through the conformal sphere
+      reg->MaterialProjection = 39;
       take(p->ProjNatOriginLongGeoKey, reg->AxisMeridian);
       take(p->ProjNatOriginLatGeoKey, reg->MainPointParallel);
       take(p->ProjScaleAtNatOriginGeoKey, reg->ScaleFactor);
@@ -547,6 +547,9 @@ int SetOsrProjection(void* srs, const MAPREGISTEREX* reg) {
     case 5:
       error = g.OSRSetStereographic(srs, lat, axis, k, fe, fn);
       break;
+    case 39:
+      error = g.OSRSetOS(srs, lat, axis, k, fe, fn);
+      break;
     case 8:
       error = g.OSRSetMercator(srs, lat, axis, k, fe, fn);
       break;
@@ -571,6 +574,9 @@ int SetOsrProjection(void* srs, const MAPREGISTEREX* reg) {
       break;
     case 34:
       error = g.OSRSetMC(srs, lat, axis, fe, fn);
+      break;
+    case 36:  // its origin lies on the equator whatever the register's parallel of origin
+      error = g.OSRSetMercator2SP(srs, p1, 0, axis, fe, fn);
       break;
     case 40:
       error = g.OSRSetBonne(srs, lat, axis, fe, fn);

@@ -79,7 +79,7 @@ std::string GradText(double angle, bool longitude) {
   std::snprintf(rest, sizeof rest, "%2.2i' ", minutes);
   std::string secondsText = FormatDouble("%05.2f", seconds);
   std::string sign = Utf16ToAnsi(u"\u00B0");
-  return std::string(prefix) + degrees + sign + " " + rest + secondsText + (longitude ? "\"" : "");
+  return std::string(prefix) + degrees + sign + " " + rest + secondsText + "\"";
 }
 
 std::string DatumLabel(int mapType, int ellipsoid) {
@@ -116,7 +116,7 @@ int GetCurrentUnitsFormat() { return gUnitsFormat.load(); }
 
 void GeoToString(double& b, double& l, const double* h, char* buffer, int size, int style, int mapType,
                  int ellipsoid) {
-  if (!buffer || size < 81) return;
+  if (!buffer || size < kCoordinateTextSize) return;
   const bool ru = Russian();
   std::string height;
   const char* unit = "m";
@@ -154,7 +154,7 @@ void GeoToGradString(double angle, char* buffer, int size, int longitude) {
 }
 
 void PlaneToString(double x, double y, const double* h, char* buffer, int size, int mapType) {
-  if (!buffer || size <= 80) return;
+  if (!buffer || size < kCoordinateTextSize) return;
   const bool ru = Russian();
   auto coordinate = [](double v) { return Pad(std::fabs(v) > 1e9 ? std::string("???") : Grouped(v), 12); };
   std::string height;

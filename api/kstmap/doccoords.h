@@ -65,7 +65,9 @@ KST_API int mapSetCurrentPointFormat(HMAP hMap, int format);
 KST_API int mapGetCurrentPointFormat(HMAP hMap);
 /* Converts a plane point into the current format's system and unit; 1. */
 KST_API int mapPlaneToPointFormat(HMAP hMap, double* x, double* y, double* h);
-/* The point in the current format as text: 1, or 0 for size <= 32. */
+/* The point in the current format as text: 1, or 0 (nothing written) for
+   size <= 32, for a size below 81 in every format but 3, and in formats
+   15 to 17 without a work system or geodetic support. */
 KST_API int mapPlaneToPointFormatString(HMAP hMap, double* x, double* y, double* h, char* buffer, int size);
 /* The characters written, 0 on failure. */
 KST_API int mapPlaneToPointFormatStringUn(HMAP hMap, double* x, double* y, double* h, WCHAR* buffer, int size);

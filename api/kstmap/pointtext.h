@@ -19,8 +19,9 @@ KST_API int mapGetCurrentUnitsFormat(void);
    and not 0 is shown. Nothing for a null argument or size below 81. */
 KST_API void mapGeoToString(double* b, double* l, double* h, char* buffer, int size, int style, int mapType,
                             int ellipsoid);
-/* One angle (radians) as degrees, minutes and seconds; longitude non-zero
-   gives three-digit degrees and a seconds sign. Nothing for size <= 15. */
+/* One angle (radians) as degrees, minutes and seconds followed by the
+   seconds sign; longitude non-zero gives three-digit degrees. Nothing for
+   size <= 15. */
 KST_API void mapGeoToGradString(double angle, char* buffer, int size, int longitude);
 /* A plane point in metres; a height above -111111 is shown. Nothing for a
    null argument or size <= 80. */

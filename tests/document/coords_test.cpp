@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
+#include <string>
 
 #include "common/oracle.h"
 #include "document/doc_fixture.h"
@@ -253,16 +255,57 @@ TEST_F(Coords, PointTextsReadBackAsThePointTheyShow) {
   EXPECT_EQ(mapGetCurrentPointFormat(doc_), 18);
 }
 
+// A text is written whenever 1 is answered: a buffer too small for the
+// format's text, or a work-system format without a work system, answers 0
+// and leaves the buffer as it was.
+TEST_F(Coords, PointTextsAnswerOneOnlyWhenWritten) {
+  const double px = 6000700.5, py = 500700.5;
+  struct Case {
+    int format, size, result;
+  } cases[] = {
+      {1, 33, 0},  {1, 80, 0},  {1, 81, 1},  {2, 64, 0},  {5, 80, 0},   {8, 81, 1},
+      {14, 50, 0}, {3, 33, 1},  {15, 128, 0}, {16, 128, 0}, {17, 128, 0}, {18, 40, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "format " << c.format << ", size " << c.size);
+    ASSERT_EQ(mapSetCurrentPointFormat(doc_, c.format), c.format);
+    std::string buffer(static_cast<size_t>(c.size), '#');
+    double x = px, y = py;
+    EXPECT_EQ(mapPlaneToPointFormatString(doc_, &x, &y, nullptr, buffer.data(), c.size), c.result);
+    if (c.result) {
+      EXPECT_GT(std::strlen(buffer.c_str()), 10u) << buffer;
+    } else {
+      EXPECT_EQ(buffer, std::string(static_cast<size_t>(c.size), '#'));
+    }
+    char16_t wide[128] = u"unchanged";
+    if (c.size == 128) {
+      EXPECT_EQ(mapPlaneToPointFormatStringUn(doc_, &x, &y, nullptr, wide, sizeof wide), 0);
+      EXPECT_EQ(std::u16string(wide), u"unchanged");
+    }
+  }
+  // With the work system set, format 15 shows its geodetic radians.
+  MAPREGISTEREX work = Doc(doc_)->mainMap.Register();
+  ASSERT_EQ(mapSetWorkSystemParameters(doc_, &work), 1);
+  ASSERT_EQ(mapSetCurrentPointFormat(doc_, 15), 15);
+  char text[128];
+  double x = px, y = py;
+  ASSERT_EQ(mapPlaneToPointFormatString(doc_, &x, &y, nullptr, text, sizeof text), 1);
+  std::vector<double> shown = Numbers(text);
+  ASSERT_GE(shown.size(), 2u) << text;
+  EXPECT_LT(std::fabs(shown[0]), kPi / 2) << text;
+  EXPECT_LT(std::fabs(shown[1]), kPi) << text;
+}
+
 TEST_F(Coords, AnglesHeightsAndLabels) {
   struct Case {
     double degrees;
     int longitude;
     const char* text;
   } cases[] = {
-      {-0.5, 0, "-00\xB0 30' 00.00"},
-      {10.999999, 0, "11\xB0 00' 00.00"},  // seconds carry into minutes, minutes into degrees
+      {-0.5, 0, "-00\xB0 30' 00.00\""},
+      {10.999999, 0, "11\xB0 00' 00.00\""},  // seconds carry into minutes, minutes into degrees
       {10.5, 1, "010\xB0 30' 00.00\""},
-      {-12.25, 0, "-12\xB0 15' 00.00"},
+      {-12.25, 0, "-12\xB0 15' 00.00\""},
       {370.5, 1, "010\xB0 30' 00.00\""},
   };
   for (const Case& c : cases) {
@@ -302,7 +345,7 @@ TEST_F(Coords, AnglesHeightsAndLabels) {
       {0, 1, 1, 0, u"Lat= 0.50000000    Lon= 0.75000000 (radians)  (Kr.42)"},
       {0, 11, 9, 12.5, u"Lat= 0.50000000   Lon= 0.75000000  H=  12.50 m  (WGS84)"},
       {1, 14, 1, 0, u"Lat= 28.64788976°    Lon= 42.97183463°  (Kr.42/95)"},
-      {2, 1, 10, 0, u"Lat= 28° 38' 52.40    Lon= 042° 58' 18.60\"  (SGS85)"},
+      {2, 1, 10, 0, u"Lat= 28° 38' 52.40\"    Lon= 042° 58' 18.60\"  (SGS85)"},
       {7, 2, 3, 0, u""},
   };
   for (const Geo& g : geo) {

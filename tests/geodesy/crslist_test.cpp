@@ -224,6 +224,54 @@ TEST_F(CrsList, ListElementCursorAndEdits) {
   EXPECT_EQ(mapMapRegisterListCount(0), 0);
 }
 
+// Closing writes every pending edit: a rename left alone, and a rename with a
+// deletion, are both found in the file when it is opened again.
+TEST_F(CrsList, ClosingWritesRenames) {
+  const std::string file = Path("renamed.xml");
+  struct Case {
+    const char* what;
+    bool deleteSecond;
+    int count;
+  } cases[] = {{"rename only", false, 2}, {"rename and delete", true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kst::test::WriteText(file,
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ProjectList Version=\"1.0\">\r\n"
+                         "<Project Name=\"old\" Comment=\"c\" EPSG=\"70001\" CrsIdent=\"id\">"
+                         "<Projection Type=\"UTM\"/></Project>\r\n"
+                         "<Project Name=\"second\"><Projection Type=\"UTM\"/></Project>\r\n</ProjectList>\r\n");
+    HANDLE list = mapOpenMapRegisterList(file.c_str());
+    ASSERT_NE(list, 0);
+    ASSERT_EQ(mapUpdateMapRegisterListNameEx(list, 1, "new name", "other", 70002, "ident"), 1);
+    if (c.deleteSecond) {
+      ASSERT_EQ(mapDeleteMapRegisterListParameters(list, 2), 1);
+    }
+    mapCloseMapRegisterList(list);
+
+    list = mapOpenMapRegisterList(file.c_str());
+    ASSERT_NE(list, 0);
+    EXPECT_EQ(mapMapRegisterListCount(list), c.count);
+    char text[32];
+    EXPECT_EQ(mapMapRegisterListName(list, 1, text, sizeof text), 8);
+    EXPECT_STREQ(text, "new name");
+    EXPECT_EQ(mapMapRegisterListComment(list, 1, text, sizeof text), 5);
+    EXPECT_STREQ(text, "other");
+    EXPECT_EQ(mapMapRegisterListCrsIdent(list, 1, text, sizeof text), 5);
+    EXPECT_STREQ(text, "ident");
+    EXPECT_EQ(mapMapRegisterListEPSG(list, 1), 70002);
+    mapCloseMapRegisterList(list);
+  }
+
+  // A rename undone before closing leaves the file as it was.
+  HANDLE list = mapOpenMapRegisterList(file.c_str());
+  ASSERT_NE(list, 0);
+  const std::string before = kst::test::ReadText(file);
+  ASSERT_EQ(mapUpdateMapRegisterListName(list, 1, "dropped", nullptr, 0), 1);
+  ASSERT_EQ(mapUndoMapRegisterList(list), 1);
+  mapCloseMapRegisterList(list);
+  EXPECT_EQ(kst::test::ReadText(file), before);
+}
+
 // A host that sets a Turkish locale (decimal comma, I folding to dotless i)
 // reads the same list: names match without regard to case, numbers keep
 // their points.

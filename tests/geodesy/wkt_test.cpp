@@ -3,6 +3,7 @@
 // with GDAL made unavailable, where the WKT functions must fail alone.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,10 +11,13 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/oracle.h"
 #include "common/test_paths.h"
 #include "geodesy/kst_epsgcode.h"
+#include "geodesy/kst_translate.h"
 #include "geodesy/register_builder.h"
 #include "geodesy/system_records.h"
 #include "kstmap.h"
@@ -24,6 +28,12 @@ namespace {
 constexpr double kDeg = 3.14159265358979323846 / 180;
 
 bool GdalWanted() { return std::getenv("KESTRUM_GDAL_LIBRARY") == nullptr; }
+
+std::string FormatPoint(double lon, double lat) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.12f %.12f", lon, lat);
+  return text;
+}
 
 std::string Run(const std::string& command) {
   std::string out;
@@ -240,6 +250,138 @@ TEST_F(GdalWkt, RegistersWithoutCodeRoundTrip) {
     ExpectSameSystem(back, s);
     EXPECT_EQ(back.datum.Count, 7);
   }
+}
+
+// The plane points (easting, northing) that PROJ's proj gives for the
+// projection of a WKT text, for points given as longitude and latitude in
+// degrees; the datum plays no part.
+std::vector<std::pair<double, double>> ProjPoints(const std::string& wkt,
+                                                  const std::vector<std::pair<double, double>>& lonLat) {
+  std::string quoted;
+  for (char c : wkt) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  std::string definition = Run("projinfo -q -o PROJ '" + quoted + "'");
+  const size_t type = definition.find("+type=crs");
+  if (type != std::string::npos) definition.erase(type);
+  while (!definition.empty() && std::isspace(static_cast<unsigned char>(definition.back()))) definition.pop_back();
+  std::string input;
+  for (const auto& [lon, lat] : lonLat) input += FormatPoint(lon, lat) + "\\n";
+  std::istringstream out(Run("printf '" + input + "' | proj -f %.6f " + definition));
+  std::vector<std::pair<double, double>> points;
+  double e = 0, n = 0;
+  while (out >> e >> n) points.emplace_back(e, n);
+  return points;
+}
+
+// Points of a system as the library computes them and as PROJ computes them
+// from the WKT text written for it (and from the text it was read from):
+// the same within a millimetre, near the origin and 3 degrees away.
+void ExpectSamePoints(System& s, const std::string& readFrom, double lon0, double lat0) {
+  const std::string written = ToWkt(s);
+  ASSERT_FALSE(written.empty());
+  std::vector<std::pair<double, double>> lonLat;
+  for (double d : {0.0, 0.5, 1.5, 3.0, -3.0}) lonLat.emplace_back(lon0 + d, lat0 + d);
+  lonLat.emplace_back(lon0 - 3, lat0 + 3);
+  const auto byWritten = ProjPoints(written, lonLat);
+  ASSERT_EQ(byWritten.size(), lonLat.size()) << written;
+  std::vector<std::pair<double, double>> byRead;
+  if (!readFrom.empty()) {
+    byRead = ProjPoints(readFrom, lonLat);
+    ASSERT_EQ(byRead.size(), lonLat.size()) << readFrom;
+  }
+  kst::TTranslate t;
+  ASSERT_EQ(t.SetProjection(&s.reg, &s.datum, &s.ellipsoid), 1);
+  for (size_t i = 0; i < lonLat.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "lon " << lonLat[i].first << ", lat " << lonLat[i].second);
+    double x = 0, y = 0;
+    t.BL2XY(lonLat[i].second * kDeg, lonLat[i].first * kDeg, x, y);
+    EXPECT_NEAR(byWritten[i].first, y, 1e-3) << written;
+    EXPECT_NEAR(byWritten[i].second, x, 1e-3) << written;
+    if (!byRead.empty()) {
+      EXPECT_NEAR(byRead[i].first, byWritten[i].first, 1e-3);
+      EXPECT_NEAR(byRead[i].second, byWritten[i].second, 1e-3);
+    }
+  }
+}
+
+// A Mercator register on a standard parallel is written with that parallel
+// and its false origin, not as the World Mercator; on the equator it is
+// still the World Mercator's code.
+TEST_F(GdalWkt, MercatorOnAStandardParallelKeepsItsPoints) {
+  KST_NEED(kst::test::HasProgram("projinfo") && kst::test::HasProgram("proj"), "proj-bin (projinfo, proj)");
+  struct Case {
+    double parallel, axis, fe, fn;
+  } cases[] = {{26.14, 0, 0, 0}, {-41.5, 20, 500000, 6000000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parallel);
+    System s;
+    s.reg = kst::test::Register(20, 36);
+    s.reg.FirstMainParallel = c.parallel * kDeg;
+    s.reg.AxisMeridian = c.axis * kDeg;
+    s.reg.FalseEasting = c.fe;
+    s.reg.FalseNorthing = c.fn;
+    s.ellipsoid = ELLIPSOIDPARAM{6378137, 0.0033528106647474805};
+    s.datum = DATUMPARAM{0, 0, 0, 0, 0, 0, 0, 7, 0};
+    EXPECT_EQ(ToWkt(s).find("3395"), std::string::npos);
+    ExpectSamePoints(s, "", 20, 40);
+    System back;
+    ASSERT_TRUE(FromWkt(ToWkt(s), back));
+    EXPECT_EQ(back.reg.MaterialProjection, 36);
+    EXPECT_NEAR(back.reg.FirstMainParallel, s.reg.FirstMainParallel, 1e-12);
+    EXPECT_NEAR(back.reg.FalseNorthing, c.fn, 1e-6);
+  }
+  // The register's own point of the report: 40N 20E.
+  System s;
+  s.reg = kst::test::Register(20, 36);
+  s.reg.FirstMainParallel = 26.14 * kDeg;
+  s.ellipsoid = ELLIPSOIDPARAM{6378137, 0.0033528106647474805};
+  kst::TTranslate t;
+  ASSERT_EQ(t.SetProjection(&s.reg, &s.datum, &s.ellipsoid), 1);
+  double x = 0, y = 0;
+  t.BL2XY(40 * kDeg, 20 * kDeg, x, y);
+  EXPECT_NEAR(x, 4346418, 1);
+  EXPECT_NEAR(y, 1999975, 1);
+
+  s.reg.FirstMainParallel = 0;
+  EXPECT_EQ(kst::GetVelCSEPSGCode(&s.reg, &s.ellipsoid, &s.datum), 3395);
+  EXPECT_NE(ToWkt(s).find("AUTHORITY[\"EPSG\",\"3395\"]]"), std::string::npos);
+}
+
+// Oblique stereographic systems read from the WKT text GDAL gives for their
+// codes put points where that text does, in the library and once written
+// again.
+TEST_F(GdalWkt, ObliqueStereographicSystemsKeepTheirPoints) {
+  KST_NEED(kst::test::HasProgram("projinfo") && kst::test::HasProgram("proj"), "proj-bin (projinfo, proj)");
+  for (int code : {28992, 3844}) {
+    const std::string wkt = WktOfCode(code);
+    for (int method : {9809, 16}) {  // the EPSG method and the GeoTIFF transformation code
+      SCOPED_TRACE(testing::Message() << code << ", method " << method);
+      GEOTIFFPARAM keys{};
+      ASSERT_EQ(WKTStrToGEOTIFFPARAM(wkt.c_str(), &keys), 1);
+      EXPECT_EQ(keys.ProjCoordTransGeoKey.Value, 9809);
+      keys.ProjCoordTransGeoKey.Value = static_cast<WORD>(method);
+      System s;
+      ASSERT_EQ(GetGeoTifProjection(&keys, &s.reg, &s.ellipsoid, &s.datum, &s.rect, &s.geod, &s.unit), 1);
+      ExpectSamePoints(s, wkt, s.reg.AxisMeridian / kDeg, s.reg.MainPointParallel / kDeg);
+      System back;
+      ASSERT_TRUE(FromWkt(ToWkt(s), back));
+      EXPECT_EQ(back.reg.MaterialProjection, 39);
+      // An ellipsoid other than Krassowsky's and WGS 84 is written by its
+      // parameters alone, and read back with them but without its number.
+      back.reg.EllipsoideKind = s.reg.EllipsoideKind;
+      ExpectSameSystem(back, s);
+    }
+  }
+  // The stereographic projection through the conformal latitude is written
+  // in the method of that formula.
+  System conformal;
+  conformal.reg = kst::test::Register(2, 5);
+  conformal.reg.MainPointParallel = 52 * kDeg;
+  conformal.reg.AxisMeridian = 5 * kDeg;
+  conformal.reg.ScaleFactor = 0.9999;
+  conformal.reg.FalseEasting = 155000;
+  conformal.reg.FalseNorthing = 463000;
+  conformal.ellipsoid = ELLIPSOIDPARAM{6378137, 0.0033528106647474805};
+  ExpectSamePoints(conformal, "", 5, 52);
 }
 
 TEST_F(GdalWkt, SphereAndKind14DatumsAreWrittenSoundly) {
