@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/epsg_tables.h"
 #include "common/gml_schema.h"
 #include "common/map_writer.h"
 #include "common/oracle.h"
@@ -693,19 +694,7 @@ TEST_F(UtmImportTest, OgrGmlImportsInItsSystemsAxisOrder) {
   KST_NEED(HasProgram("ogr2ogr") && HasProgram("gdaltransform"), "gdal-bin (ogr2ogr, gdaltransform)");
   // The EPSG tables of the geodesy tests, with UTM zone 35N added, in the
   // folder the library takes them from.
-  const std::string fixtures = std::string(KST_TEST_SOURCE_DIR) + "/geodesy/epsg/";
-  WriteText(dir_.file("epsg.csp"), ReadText(fixtures + "epsg.csp") +
-                                       "32635 4326 9001 9807 1 2 17 0 0 0.471238898038469 0 500000.000000 0.000000 "
-                                       "0.9996\nWGS 84 / UTM zone 35N\n");
-  for (const char* name : {"epsg.csg", "epsg.csu"}) WriteText(dir_.file(name), ReadText(fixtures + name));
-  char16_t shell[1024] = {};
-  mapGetPathShellUn(shell, int(sizeof shell));
-  const std::u16string folder = U(dir_.path() + "/");
-  mapSetPathShellUn(folder.c_str());
-  struct Restore {
-    const char16_t* shell;
-    ~Restore() { mapSetPathShellUn(shell); }
-  } restore{shell};
+  EpsgTablesWithUtm35 tables(dir_);
   const std::vector<std::pair<double, double>> line = {{27.1, 53.1}, {27.2, 53.25}, {27.35, 53.3}};
   WriteText(dir_.file("line.json"),
             R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{"NAME":"Путь"},)"
