@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/edit_map.h"
 #include "common/epsg_tables.h"
 #include "common/map_writer.h"
 #include "common/oracle.h"
@@ -82,9 +83,7 @@ class GeoJsonExchangeTest : public testing::Test {
     l.rscName = "map.rsc";
     l.scale = 10000;
     l.placeKind = 1;
-    SetUtm(l, 27);
-    l.dataProjection = 0;
-    l.zoneNumber = 35;
+    SetUtmZone35(l);
     l.sheets = {SheetFilesLayout("0101")};
     const std::string name = WriteSheetMap(dir_.path(), "utm.sit", l, {{}});
     WriteBytes(dir_.file("map.rsc"), SmallClassifier().Build());
@@ -122,13 +121,7 @@ class GeoJsonExchangeTest : public testing::Test {
   }
 
   // An empty user map in the document.
-  HSITE Target(const std::string& name) {
-    SITEPARM parm{};
-    parm.Length = sizeof parm;
-    std::strcpy(parm.Name, "Target");
-    parm.MapType = 15;
-    return mapCreateAndAppendSite(doc_, dir_.file(name).c_str(), dir_.file("map.rsc").c_str(), &parm);
-  }
+  HSITE Target(const std::string& name) { return AppendEmptySite(doc_, dir_.file(name), dir_.file("map.rsc")); }
 
   ScratchDir dir_{"geojsonexchange"};
   HMAP doc_ = 0;

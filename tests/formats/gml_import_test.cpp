@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/edit_map.h"
 #include "common/epsg_tables.h"
 #include "common/gml_schema.h"
 #include "common/map_writer.h"
@@ -173,13 +174,7 @@ class GmlImportTest : public testing::Test {
   }
 
   // An empty user map in the document.
-  HSITE Target(const std::string& name) {
-    SITEPARM parm{};
-    parm.Length = sizeof parm;
-    std::strcpy(parm.Name, "Target");
-    parm.MapType = 15;
-    return mapCreateAndAppendSite(doc_, dir_.file(name).c_str(), dir_.file("map.rsc").c_str(), &parm);
-  }
+  HSITE Target(const std::string& name) { return AppendEmptySite(doc_, dir_.file(name), dir_.file("map.rsc")); }
 
   int Export(int form, const std::string& file) {
     return gmlGetFeaturiesPro(schema_, doc_, 0, 0, 0, nullptr, 0, 0, 4326, nullptr, 3, form,
@@ -565,11 +560,7 @@ class UtmImportTest : public testing::Test {
     l.rscName = "map.rsc";
     l.scale = 10000;
     l.placeKind = 1;
-    SetTransverseMercator(l, 27);
-    l.mapType = 11;
-    l.scaleFactor = 0.9996;
-    l.dataProjection = 0;
-    l.zoneNumber = 35;
+    SetUtmZone35(l);
     l.sheets = {SheetFilesLayout("0101")};
     const std::string name = WriteSheetMap(dir_.path(), "utm.sit", l, {{}});
     RscFileLayout rsc = SmallClassifier();
