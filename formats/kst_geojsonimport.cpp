@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "formats/kst_service_map.h"
 #include "kstmap/epsg.h"
@@ -18,6 +19,7 @@
 #include "kstmap/rscsemantics.h"
 #include "kstmap/siteobjects.h"
 #include "kstmap/siteproperties.h"
+#include "platform/kst_guard.h"
 #include "platform/kst_text.h"
 #include "platform/kst_window.h"
 
@@ -27,6 +29,9 @@ namespace {
 
 constexpr double kDegree = 57.29577951308232;
 constexpr int kDouble2 = 0x7FFC7FFC;
+constexpr int kDouble3 = 0x7FF87FF8;
+// A collection in a system that cannot be resolved here.
+constexpr int kErrorParameters = 60040;
 
 bool Member(const JSONNODE& parent, const char* name, JSONNODE& out) { return parent.FindNextNode(name, out, 0) == 1; }
 
@@ -76,15 +81,17 @@ void TGeoJson::FreeSystem() {
   system_ = 0;
 }
 
-void TGeoJson::ReadSystem() {
+bool TGeoJson::ReadSystem() {
   FreeSystem();
   JSONNODE crs, properties, name;
   if (!Member(Root, "crs", crs) || !Member(crs, "properties", properties) || !Member(properties, "name", name))
-    return;
+    return true;
   const int code = EpsgOfName(ValueText(name, 256));
-  if (code <= 0 || code == 4326) return;
+  if (code <= 0 || code == 4326) return true;
   system_ = mapCreateUserSystemParametersByEpsg(code);
-  if (system_) systemType_ = mapGetUserSystemType(system_) == 1 ? 1 : 2;
+  if (!system_) return false;
+  systemType_ = mapGetUserSystemType(system_) == 1 ? 1 : 2;
+  return true;
 }
 
 void TGeoJson::ToWgs84(double first, double second, double& b, double& l, double* h) {
@@ -127,6 +134,85 @@ int TGeoJson::Load(HMAP document, HSITE site, const char* text, int length, HWND
   return Load(document, site, 0, 0, 0, 0, window);
 }
 
+bool TGeoJson::AppendPosition(HOBJ object, const double* v, int n, int contour) {
+  double b, l, h = n > 2 ? v[2] : 0.0;
+  ToWgs84(v[0], v[1], b, l, n > 2 ? &h : nullptr);
+  if (n > 2 && mapGetObjectKind(object) != kDouble3) mapSetObjectKind(object, kDouble3);
+  const int appended =
+      n > 2 ? mapAppendPointGeoWGS843D(object, b, l, h, contour) : mapAppendPointGeoWGS84(object, b, l, contour);
+  return appended > 0;
+}
+
+int TGeoJson::LoadMultiPolygon(HOBJ object, const JSONNODE& coordinates) {
+  // The rings, found by their depth: the coordinates array is depth 1, a
+  // polygon 2, a ring 3. Brackets inside strings do not count.
+  struct Ring {
+    int polygon;
+    char* begin;
+    char* end;
+  };
+  std::vector<Ring> rings;
+  int depth = 0, polygon = -1;
+  char* ringBegin = nullptr;
+  for (char* p = coordinates.Value; p && p <= coordinates.End; ++p) {
+    if (*p == '"') {
+      for (++p; p <= coordinates.End && *p != '"'; ++p)
+        if (*p == '\\') ++p;
+      continue;
+    }
+    if (*p == '[') {
+      ++depth;
+      if (depth == 2) ++polygon;
+      if (depth == 3) ringBegin = p;
+    } else if (*p == ']') {
+      if (depth == 3 && ringBegin && polygon >= 0) rings.push_back(Ring{polygon, ringBegin, p});
+      if (--depth <= 0) break;
+    }
+  }
+  // Contour 0 is the first polygon's outer ring; every later outer ring is
+  // marked -1 and each hole with the contour of its polygon's outer ring.
+  // A polygon whose outer ring has no position is left out with its holes.
+  std::vector<int> marks;  // by contour from 1
+  int contours = 0, polygons = 0, outer = -1, current = -1;
+  for (const Ring& ring : rings) {
+    const bool first = ring.polygon != current;
+    if (first) {
+      current = ring.polygon;
+      outer = -1;
+    } else if (outer < 0) {
+      continue;
+    }
+    JSONNODE node;
+    node.Kind = kJsonArray;
+    node.Begin = node.Value = ring.begin;
+    node.End = ring.end;
+    double v[3];
+    int part = 0, contour = -1;
+    for (int next = 0;; next = 1) {
+      const int n = node.GetArrayNextValue(v, 3, part, next);
+      if (n < 1) break;
+      if (n < 2) continue;
+      if (contour < 0) {
+        contour = contours == 0 ? 0 : mapCreateSubject(object);
+        if (contour <= 0 && contours > 0) return 0;
+        if (contours > 0) marks.push_back(first ? -1 : outer);
+        ++contours;
+      }
+      if (!AppendPosition(object, v, n, contour)) return 0;
+    }
+    if (contour < 0) continue;
+    if (first) {
+      outer = contour;
+      ++polygons;
+    }
+  }
+  if (contours == 0) return 0;
+  if (polygons < 2) return 1;  // one polygon: its later contours are its holes
+  if (!mapSetMultiPolygonEx(object, 1, 0)) return 0;
+  for (size_t i = 0; i < marks.size(); ++i) mapSetSubjectMultiFlag(object, int(i + 1), marks[i]);
+  return 1;
+}
+
 int TGeoJson::LoadMetric(HOBJ object, const JSONNODE& feature, int& local) {
   JSONNODE type, geometry, geometryType, coordinates;
   if (!Member(feature, "type", type) || !type.CheckValue("Feature")) return 0;
@@ -138,6 +224,7 @@ int TGeoJson::LoadMetric(HOBJ object, const JSONNODE& feature, int& local) {
   if (!Member(geometry, "coordinates", coordinates) || coordinates.Kind != kJsonArray) return 0;
   // A point that cannot be appended (no geodetic system, a failed
   // conversion) fails the whole feature: it is not written in part.
+  if (EqualNoCase(kind, "MultiPolygon")) return LoadMultiPolygon(object, coordinates);
   int contour = 0;
   bool failed = false;
   Positions(coordinates, [&](const double* v, int n) {
@@ -146,12 +233,7 @@ int TGeoJson::LoadMetric(HOBJ object, const JSONNODE& feature, int& local) {
       failed = contour <= 0;
       return !failed;
     }
-    double b, l, h = n > 2 ? v[2] : 0.0;
-    ToWgs84(v[0], v[1], b, l, n > 2 ? &h : nullptr);
-    if (n > 2 && mapGetObjectKind(object) != 0x7FF87FF8) mapSetObjectKind(object, 0x7FF87FF8);
-    const int appended =
-        n > 2 ? mapAppendPointGeoWGS843D(object, b, l, h, contour) : mapAppendPointGeoWGS84(object, b, l, contour);
-    failed = appended <= 0;
+    failed = !AppendPosition(object, v, n, contour);
     return !failed;
   });
   if (failed) return 0;
@@ -232,7 +314,11 @@ void TGeoJson::Properties(HOBJ object, HSITE site, HMAP document, const JSONNODE
 
 int TGeoJson::Load(HMAP document, HSITE site, int, int, int, int, HWND window) {
   systemType_ = 2;
-  ReadSystem();
+  if (!ReadSystem()) {
+    error_ = kErrorParameters;
+    SetAccessError(kErrorParameters);
+    return 0;
+  }
   JSONNODE features;
   if (!CheckJSON() || !Member(Root, "features", features) ||
       (features.Kind != kJsonObject && features.Kind != kJsonObjectArray)) {
@@ -272,7 +358,11 @@ int TGeoJson::Load(HMAP document, HSITE site, int, int, int, int, HWND window) {
 int TGeoJson::GetBorder(DFRAME& frame) {
   frame = DFRAME{0, 0, 0, 0};
   systemType_ = 2;
-  ReadSystem();
+  if (!ReadSystem()) {
+    error_ = kErrorParameters;
+    SetAccessError(kErrorParameters);
+    return 0;
+  }
   JSONNODE bbox;
   if (Member(Root, "bbox", bbox) && bbox.Kind == kJsonArray) {
     double v[4];

@@ -8,7 +8,12 @@
 // "urn:ogc:def:crs:EPSG::code" names its system: projected coordinates
 // (easting, northing in metres) and geographic ones of other datums are
 // converted to WGS 84; without one, or for 4326 and CRS84, coordinates are
-// WGS 84 longitude and latitude in degrees.
+// WGS 84 longitude and latitude in degrees. A named code that cannot be
+// resolved here refuses the import and the frame (0, access error 60040):
+// its numbers are not degrees and would land far from where they belong.
+//
+// The polygons of a MultiPolygon stay apart: each one's outer ring and
+// holes become contours of one object marked as a multipolygon.
 #ifndef KST_FORMATS_GEOJSONIMPORT_H
 #define KST_FORMATS_GEOJSONIMPORT_H
 
@@ -35,7 +40,8 @@ class TGeoJson : public TJsonFile {
   int Load(HMAP document, HSITE site, const char16_t* name, HWND window);
   int Load(HMAP document, HSITE site, const char* text, int length, HWND window);
   // Imports the text already read; 60005 for a text that is not a feature
-  // collection, 60001 when no object handle can be made.
+  // collection, 60001 when no object handle can be made, 60040 (also the
+  // access error) for a named system that cannot be resolved.
   int Load(HMAP document, HSITE site, int, int, int, int, HWND window);
   // The feature's geometry into the object; its localization (0 line,
   // 1 area, 2 point, 4 vector). 1, or 0 without a usable geometry.
@@ -48,10 +54,15 @@ class TGeoJson : public TJsonFile {
   int CheckJSON();
 
  private:
-  void ReadSystem();
+  // The collection's system; false when it names a code that cannot be made.
+  bool ReadSystem();
   void FreeSystem();
   // A position (first number easting or longitude) to WGS 84 radians.
   void ToWgs84(double first, double second, double& b, double& l, double* h);
+  // Appends a position to the contour; false when it cannot be appended.
+  bool AppendPosition(HOBJ object, const double* v, int n, int contour);
+  // The rings of a MultiPolygon, each polygon's outer ring first. 1, or 0.
+  int LoadMultiPolygon(HOBJ object, const JSONNODE& coordinates);
   void Properties(HOBJ object, HSITE site, HMAP document, const JSONNODE& properties, int& local);
 
   HANDLE system_ = 0;

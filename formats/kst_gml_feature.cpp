@@ -188,15 +188,15 @@ std::string TGmlFeature::TypeName(TObjectInfo* object, const FeatureType* type) 
 }
 
 int TGmlFeature::FeaturiesBounds(TBsdSchema* schema, HMAP document, HSITE site, int sheet, HSELECT select,
-                                 HANDLE system, DFRAME& frame) {
-  const auto toSystem = [system](HMAP doc, DFRAME& f) {
-    if (!system) return;
+                                 HANDLE system, DFRAME& frame, int kind) {
+  const auto toSystem = [system, kind](HMAP doc, DFRAME& f) {
+    if (!system || kind != 4) return;
     mapGeoToUserGeo(doc, system, &f.X1, &f.Y1);
     mapGeoToUserGeo(doc, system, &f.X2, &f.Y2);
   };
   if (document) {
     DFRAME f{};
-    if (!mapGetSiteSeekBorder(document, site, sheet, select, &f, 4)) return 0;
+    if (!mapGetSiteSeekBorder(document, site, sheet, select, &f, kind)) return 0;
     toSystem(document, f);
     frame = f;
     return 1;
@@ -209,7 +209,7 @@ int TGmlFeature::FeaturiesBounds(TBsdSchema* schema, HMAP document, HSITE site, 
   for (int k = 0; k <= users; ++k) {
     HSITE map = k == 0 ? HSITE(doc) : mapGetSiteIdent(doc, k);
     DFRAME f{};
-    if (!map || !mapGetSiteBorder(doc, map, &f, 4)) continue;
+    if (!map || !mapGetSiteBorder(doc, map, &f, kind)) continue;
     toSystem(doc, f);
     if (!found) {
       all = f;
@@ -228,7 +228,10 @@ int TGmlFeature::FeaturiesBounds(TBsdSchema* schema, HMAP document, HSITE site, 
 int TGmlFeature::SaveFileBegin(HSELECT select) {
   if (form_ < 0 || form_ > 2) return 0;
   DFRAME envelope{};
-  const bool bounded = schema_ && FeaturiesBounds(schema_, runDocument_, site_, sheet_, select, system_, envelope);
+  // A GeoJSON in plane metres carries its envelope in the same metres.
+  const int kind = form_ == kFormJson && !system_ ? 3 : 4;
+  const bool bounded =
+      schema_ && FeaturiesBounds(schema_, runDocument_, site_, sheet_, select, system_, envelope, kind);
   if (bounded && system_) {
     envelope.X1 *= kDegrees;
     envelope.Y1 *= kDegrees;
@@ -242,6 +245,11 @@ int TGmlFeature::SaveFileBegin(HSELECT select) {
     Print(CountText(form_, 0, 0));
     Print("                \n");
     if (!requestId_.empty()) Print("\"RequestId\":\"" + requestId_ + "\",\n");
+    if (crsCode_ > 0) {
+      std::snprintf(box, sizeof box, "\"crs\": {\"type\":\"name\",\"properties\":{\"name\":\"EPSG:%d\"}},\n",
+                    crsCode_);
+      Print(box);
+    }
     if (bounded) {
       std::snprintf(box, sizeof box, "\"bbox\": [%.7f, %.7f, %.7f, %.7f],\n", envelope.Y1, envelope.X1, envelope.Y2,
                     envelope.X2);
@@ -543,10 +551,12 @@ void TGmlFeature::GmlGeometry(TObjectInfo* object) {
 void TGmlFeature::Semantics(TObjectInfo* object, const FeatureType* type, bool json) {
   TMapRsc* rsc = object->Resource();
   if (!rsc) return;
+  // The feature type's codes in their order; GeoJSON, which has no schema
+  // to keep to, then adds every other code the object carries, so that no
+  // value is lost on the way out.
   std::vector<uint32_t> codes;
-  if (type) {
-    codes = type->Semantics;
-  } else {
+  if (type) codes = type->Semantics;
+  if (!type || json) {
     const int amount = object->SemanticAmount();
     for (int n = 1; n <= amount; ++n) {
       const uint32_t code = uint32_t(object->SemanticCode(n));

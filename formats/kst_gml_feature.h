@@ -16,6 +16,7 @@
 namespace kst {
 
 class TObjectInfo;
+class TMap;
 
 // Output forms.
 enum : int { kFormGml = 0, kFormWfs = 1, kFormJson = 2 };
@@ -70,8 +71,9 @@ class TGmlFeature {
   // selection, or the map's or sheet's border without one. Without: the
   // union of the borders of the main map and every user map of the
   // schema's document. 1 when a frame was found.
+  // Kind 3 asks for plane metres of the document instead (no system then).
   static int FeaturiesBounds(TBsdSchema* schema, HMAP document, HSITE site, int sheet, HSELECT select,
-                             HANDLE system, DFRAME& frame);
+                             HANDLE system, DFRAME& frame, int kind = 4);
   // One feature: 1 written, 0 not written (no metric, map, classifier or
   // points; GML without a schema), -1 a kind without a feature type while
   // allKinds is 0.
@@ -138,6 +140,12 @@ class TGmlFeature {
   void JsonMetadata(TObjectInfo* object);
   void Semantics(TObjectInfo* object, const FeatureType* type, bool json);
   bool OpenOutput(const char16_t* fileName, int fileMode);
+  // The system a GeoJSON names in its "crs": the target code (none for WGS
+  // 84 degrees) or, without a target, the EPSG code of the plane of the
+  // map (none for a map without a geodetic system). False, with the access
+  // error 60040, when the target system cannot be made or a georeferenced
+  // plane has no code: such a file would be read as degrees.
+  bool JsonSystem(int code, TMap* map);
   bool Metadata() const { return (flags_ & kGmlMetadataMask) || !mapId_.empty(); }
   int FillCounts(uint32_t matched, uint32_t returned, bool accumulate);
 
@@ -147,6 +155,7 @@ class TGmlFeature {
   HANDLE system_ = 0;
   std::string pool_;
   std::string srsName_;
+  int crsCode_ = 0;  // EPSG code of the GeoJSON "crs", 0 none
   HMAP document_ = 0;
   // The run's own document (null: the schema's), user map and sheet: the
   // source of the envelope.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/kst_gml_feature.h"
+#include "geodesy/kst_epsgcode.h"
 #include "kstmap/epsg.h"
 #include "kstmap/mapinfo.h"
 #include "kstmap/messages.h"
@@ -17,6 +18,7 @@
 #include "kstmap/sites.h"
 #include "objects/kst_objhandles.h"
 #include "objects/kst_objinfo.h"
+#include "platform/kst_guard.h"
 #include "platform/kst_text.h"
 #include "platform/kst_window.h"
 #include "vectormap/kst_map.h"
@@ -26,8 +28,45 @@ namespace kst {
 namespace {
 
 constexpr UINT kProgressMessage = 0x585;
+// A GeoJSON export whose coordinates no system can be named for.
+constexpr int kErrorParameters = 60040;
+
+// The EPSG code of the plane a map's coordinates are written in without a
+// target system: the map's own code, else the one its register describes;
+// 0 for a map without one and for a geographic map, whose plane is only a
+// picture of the document.
+int PlaneEpsg(TMap* map) {
+  if (!map) return 0;
+  const MAPREGISTEREX* reg = map->GetMapRegister();
+  if (!reg || reg->MaterialProjection == 33) return 0;
+  if (map->EPSGCode() > 0) return map->EPSGCode();
+  return GetVelCSEPSGCode(reg, map->GetEllipsoidParameters(), map->GetMapDatum());
+}
 
 std::string Utf8OrEmpty(const char16_t* text) { return text ? Utf16ToUtf8(text) : std::string(); }
+
+}  // namespace
+
+bool TGmlFeature::JsonSystem(int code, TMap* map) {
+  crsCode_ = 0;
+  if (form_ != kFormJson) return true;
+  if (code) {
+    if (!system_) {
+      SetAccessError(kErrorParameters);
+      return false;
+    }
+    if (code != 4326) crsCode_ = code;
+    return true;
+  }
+  crsCode_ = PlaneEpsg(map);
+  // A map without a geodetic system (a local plan) has no system to name:
+  // its plane metres are written as they are.
+  if (crsCode_ > 0 || !map || !map->IsGeo()) return true;
+  SetAccessError(kErrorParameters);
+  return false;
+}
+
+namespace {
 
 std::string SrsName(int form, int code) {
   char buffer[64];
@@ -255,6 +294,7 @@ int TGmlFeature::GetFeaturies(TBsdSchema* schema, HMAP document, int sheet, HSEL
   if (system_) mapDeleteUserSystemParameters(system_);
   system_ = code ? mapCreateUserSystemParametersByEpsg(code) : 0;
   srsName_ = SrsName(form_, code);
+  if (!JsonSystem(code, map)) return 0;
 
   OwnSelect own;
   if (!select) {
@@ -440,6 +480,8 @@ int TGmlFeature::GetObjectFeature(TBsdSchema* schema, TObjectInfo* object, int e
   site_ = document_ ? mapGetObjectSiteIdent(document_, HandleOf(object)) : 0;
   sheet_ = object->ListNumber();
   srsName_ = SrsName(form_, code);
+  TMap* main = document_ ? static_cast<TMap*>(mapGetMap(document_, document_)) : nullptr;
+  if (!JsonSystem(code, main ? main : object->Map())) return 0;
   int firstMark = 0;
   if (fileMode == -1 || fileMode == 2) {
     if (!OpenOutput(fileName, fileMode)) return 0;

@@ -1,6 +1,9 @@
 #include "common/edit_map.h"
 
+#include <cstring>
+
 #include "common/rsc_writer.h"
+#include "kstmap.h"
 #include "common/test_paths.h"
 #include "objects/kst_objinfo.h"
 #include "platform/kst_text.h"
@@ -18,6 +21,14 @@ std::u16string WriteEditMap(const std::string& folder, const std::string& mapFil
   std::string name = WriteSheetMap(folder, mapFile, l, {objects});
   WriteBytes(folder + "/map.rsc", SmallClassifier().Build());
   return Utf8ToUtf16(name);
+}
+
+HSITE AppendEmptySite(HMAP document, const std::string& siteFile, const std::string& rscFile) {
+  SITEPARM parm{};
+  parm.Length = sizeof parm;
+  std::strcpy(parm.Name, "Target");
+  parm.MapType = 15;
+  return mapCreateAndAppendSite(document, siteFile.c_str(), rscFile.c_str(), &parm);
 }
 
 std::vector<unsigned char> LineMetric(std::vector<int32_t> points) {

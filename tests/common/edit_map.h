@@ -17,6 +17,9 @@ namespace kst::test {
 // passport's full name (UTF-16).
 std::u16string WriteEditMap(const std::string& folder, const std::string& mapFile, const std::string& sheetBase,
                             const std::vector<SheetObjectLayout>& objects = {}, int placeKind = 0);
+// An empty user map "Target" (map type 15) created in the file and added
+// to the document; its handle, or 0.
+HSITE AppendEmptySite(HMAP document, const std::string& siteFile, const std::string& rscFile);
 // A metric record of 32-bit 2D points (X, Y pairs).
 std::vector<unsigned char> LineMetric(std::vector<int32_t> points);
 // The plane points of the live objects among the first count objects of a

@@ -61,6 +61,12 @@ void SetUtm(PassportLayout& l, double axisDegrees) {
   l.scaleFactor = 0.9996;
 }
 
+void SetUtmZone35(PassportLayout& l) {
+  SetUtm(l, 27);
+  l.dataProjection = 0;
+  l.zoneNumber = 35;
+}
+
 std::vector<unsigned char> BuildPassport(const PassportLayout& l) {
   const uint32_t n = static_cast<uint32_t>(l.sheets.size());
   std::vector<unsigned char> b(848 + n * 1728, 0);

@@ -59,6 +59,9 @@ std::vector<unsigned char> BuildPassport(const PassportLayout& layout);
 void SetTransverseMercator(PassportLayout& layout, double axisDegrees);
 // The same as a UTM zone (map type 11, scale factor 0.9996).
 void SetUtm(PassportLayout& layout, double axisDegrees);
+// UTM zone 35 (axis 27 E) with the data-projection flag 0, as the register
+// of that map type keeps it.
+void SetUtmZone35(PassportLayout& layout);
 
 // One object of a sheet: its 48-byte head and the records it points to.
 // The metric is a record of 32-bit integer 2D points (0x7FFE7FFE) of one

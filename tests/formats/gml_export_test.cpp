@@ -109,14 +109,15 @@ TEST_F(GmlExportTest, GeoJsonCollection) {
                                                   std::string(16, ' ') + "\n");
   EXPECT_EQ(text.substr(text.size() - 6), "\n]  }\n");
   // The line: seven points with line feeds before the 4th and 7th, the
-  // name and value made safe for JSON.
+  // name and value made safe for JSON, and DEPTH, which the roads' feature
+  // type does not list, written all the same.
   const std::string line =
       "{\"type\":\"Feature\",\n\"geometry\": {\n\"type\":\"LineString\",\n\"coordinates\": [\n"
       "[200.00000000,100.00000000],[210.00000000,110.00000000],[220.00000000,120.00000000],\n"
       "[230.00000000,130.00000000],[240.00000000,140.00000000],[250.00000000,150.00000000],\n"
       "[260.00000000,160.00000000]] },\n\"properties\":{\n\"id\":\"_0101.1\",\n\"code\":62131000,"
       "\"layer\":\"Roads and wells\",\"layerid\":\"ROADS\",\"schema\":\"map\",\n\"name\":\"Road\",\n"
-      "\"NAME\":\"Дорога 'М-1' /x\"} }";
+      "\"NAME\":\"Дорога 'М-1' /x\",\n\"DEPTH\":\"Deep\"} }";
   EXPECT_NE(text.find(line), std::string::npos) << text.substr(0, 900);
   // Area with a hole: two rings, the outer first.
   EXPECT_NE(text.find("\"geometry\": {\"type\":\"Polygon\",\n\"coordinates\": [\n[\n[0.00000000,0.00000000],"),

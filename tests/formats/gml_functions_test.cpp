@@ -27,7 +27,8 @@ namespace kst::test {
 namespace {
 
 constexpr double kDeg = 57.29577951308232;
-// The plane origin of the objects: a transverse Mercator map at 39 E.
+// The plane origin of the objects: a UTM map of zone 37 (axis 39 E), whose
+// plane a GeoJSON in metres names by its EPSG code.
 constexpr double kX0 = 6000000, kY0 = 500000;
 
 std::u16string U(const std::string& text) { return Utf8ToUtf16(text); }
@@ -59,7 +60,7 @@ class GmlFunctionsTest : public testing::Test {
     l.rscName = "map.rsc";
     l.scale = 10000;
     l.placeKind = 1;
-    SetTransverseMercator(l, 39);
+    SetUtm(l, 39);
     l.sheets = {SheetFilesLayout("0101")};
     const std::string name = WriteSheetMap(dir_.path(), "export.sit", l, {{}});
     WriteBytes(dir_.file("map.rsc"), SmallClassifier().Build());

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/edit_map.h"
+#include "common/epsg_tables.h"
 #include "common/gml_schema.h"
 #include "common/map_writer.h"
 #include "common/oracle.h"
@@ -172,13 +174,7 @@ class GmlImportTest : public testing::Test {
   }
 
   // An empty user map in the document.
-  HSITE Target(const std::string& name) {
-    SITEPARM parm{};
-    parm.Length = sizeof parm;
-    std::strcpy(parm.Name, "Target");
-    parm.MapType = 15;
-    return mapCreateAndAppendSite(doc_, dir_.file(name).c_str(), dir_.file("map.rsc").c_str(), &parm);
-  }
+  HSITE Target(const std::string& name) { return AppendEmptySite(doc_, dir_.file(name), dir_.file("map.rsc")); }
 
   int Export(int form, const std::string& file) {
     return gmlGetFeaturiesPro(schema_, doc_, 0, 0, 0, nullptr, 0, 0, 4326, nullptr, 3, form,
@@ -564,11 +560,7 @@ class UtmImportTest : public testing::Test {
     l.rscName = "map.rsc";
     l.scale = 10000;
     l.placeKind = 1;
-    SetTransverseMercator(l, 27);
-    l.mapType = 11;
-    l.scaleFactor = 0.9996;
-    l.dataProjection = 0;
-    l.zoneNumber = 35;
+    SetUtmZone35(l);
     l.sheets = {SheetFilesLayout("0101")};
     const std::string name = WriteSheetMap(dir_.path(), "utm.sit", l, {{}});
     RscFileLayout rsc = SmallClassifier();
@@ -693,19 +685,7 @@ TEST_F(UtmImportTest, OgrGmlImportsInItsSystemsAxisOrder) {
   KST_NEED(HasProgram("ogr2ogr") && HasProgram("gdaltransform"), "gdal-bin (ogr2ogr, gdaltransform)");
   // The EPSG tables of the geodesy tests, with UTM zone 35N added, in the
   // folder the library takes them from.
-  const std::string fixtures = std::string(KST_TEST_SOURCE_DIR) + "/geodesy/epsg/";
-  WriteText(dir_.file("epsg.csp"), ReadText(fixtures + "epsg.csp") +
-                                       "32635 4326 9001 9807 1 2 17 0 0 0.471238898038469 0 500000.000000 0.000000 "
-                                       "0.9996\nWGS 84 / UTM zone 35N\n");
-  for (const char* name : {"epsg.csg", "epsg.csu"}) WriteText(dir_.file(name), ReadText(fixtures + name));
-  char16_t shell[1024] = {};
-  mapGetPathShellUn(shell, int(sizeof shell));
-  const std::u16string folder = U(dir_.path() + "/");
-  mapSetPathShellUn(folder.c_str());
-  struct Restore {
-    const char16_t* shell;
-    ~Restore() { mapSetPathShellUn(shell); }
-  } restore{shell};
+  EpsgTablesWithUtm35 tables(dir_);
   const std::vector<std::pair<double, double>> line = {{27.1, 53.1}, {27.2, 53.25}, {27.35, 53.3}};
   WriteText(dir_.file("line.json"),
             R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{"NAME":"Путь"},)"
