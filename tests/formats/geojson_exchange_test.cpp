@@ -134,7 +134,7 @@ class GeoJsonExchangeTest : public testing::Test {
 TEST_F(GeoJsonExchangeTest, OgrMultiPolygonsImportAsSeparatePolygons) {
   KST_NEED(HaveOgr(), kOgrPackages);
   OgrGeoJson("multi.json",
-             {// Two squares side by side, the issue's case.
+             {// Two squares side by side.
               "\"MULTIPOLYGON(((27.43 55,27.432 55,27.432 55.001,27.43 55.001,27.43 55)),"
               "((27.435 55,27.437 55,27.437 55.001,27.435 55.001,27.435 55)))\",71111110",
               // A hole in the first polygon and one in the third.
