@@ -320,7 +320,8 @@ int odOrtoDrom(double B1, double L1, double B2, double L2, int count, double* po
     if (w <= 1.0471975511965976) {
       double nearest = B1 * B2 <= 0 ? 0 : std::fmin(std::fabs(B1), std::fabs(B2));
       if (SteepestSlope(c, nearest) <= kSteepest) {
-        odShir(B1, L1, L2, count, A, points);
+        // Longitudes whole turns apart are sampled over the short difference.
+        odShir(B1, L1, std::fabs(L2 - L1) <= kTwoPi ? L2 : L1 + dL, count, A, points);
         sampled = true;
       }
     } else {
