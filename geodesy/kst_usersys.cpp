@@ -89,36 +89,29 @@ int DatumChange(TTranslate& from, double& b, double& l, double* h, TTranslate& t
   return h ? from.BL2BL(b, l, *h, to) : from.BL2BL(b, l, to);
 }
 
-// The plane point of (b, l) in place; 0 with the point unchanged when the
-// projection gives no point for it.
+// Converts (u, v) in place when the result is a point that accept takes;
+// 0 with the point unchanged otherwise (the projection gives no point).
+template <class Convert>
+int Converted(double& u, double& v, bool (*accept)(double, double), Convert convert) {
+  double a = u, b = v;
+  convert(a, b);
+  if (!accept(a, b)) return 0;
+  u = a;
+  v = b;
+  return 1;
+}
+
 int ProjectForward(TTranslate& t, double& b, double& l) {
-  double x = 0, y = 0;
-  t.BL2XY(b, l, x, y);
-  if (!IsPlanePoint(x, y)) return 0;
-  b = x;
-  l = y;
-  return 1;
+  return Converted(b, l, IsPlanePoint, [&t](double& x, double& y) { t.BL2XY(x, y); });
 }
 
-// The geodetic point of (x, y) in place; 0 with the point unchanged when it
-// lies outside what the projection covers.
 int ProjectInverse(TTranslate& t, double& x, double& y) {
-  double b = 0, l = 0;
-  t.XY2BL(x, y, b, l);
-  if (!IsGeodeticPoint(b, l)) return 0;
-  x = b;
-  y = l;
-  return 1;
+  return Converted(x, y, IsGeodeticPoint, [&t](double& b, double& l) { t.XY2BL(b, l); });
 }
 
-// The document's geodetic point of its plane point (x, y), as ProjectInverse.
+// The document's geodetic point of its plane point.
 int DocumentPlaneToGeo(GeoDocument& doc, double& x, double& y) {
-  double b = x, l = y;
-  doc.PlaneToGeo(b, l);
-  if (!IsGeodeticPoint(b, l)) return 0;
-  x = b;
-  y = l;
-  return 1;
+  return Converted(x, y, IsGeodeticPoint, [&doc](double& b, double& l) { doc.PlaneToGeo(b, l); });
 }
 
 // The work system of a document, or null when it has none or it is not set.

@@ -41,10 +41,30 @@ TEST(InverseProblem, DemonstrationCall) {
             distance);
 }
 
+// A pair of points (degrees) whose inverse problem is judged by the
+// ellipsoidal geodesic: the sampled spherical path within the relative
+// tolerance, the azimuth (unless the start is a pole) within half a degree.
+struct InverseCase {
+  const char* name;
+  double b1, l1, b2, l2, tolerance;
+};
+
+void ExpectAgreesWithGeodesic(const InverseCase& c) {
+  double azimuth = -99;
+  double d = mapInversePositionComputation(0, c.b1 * kDeg, c.l1 * kDeg, c.b2 * kDeg, c.l2 * kDeg, &azimuth);
+  double s12, a1, a2;
+  GeographicLib::Geodesic::WGS84().Inverse(c.b1, c.l1, c.b2, c.l2, s12, a1, a2);
+  EXPECT_NEAR(d / s12, 1, c.tolerance) << c.name << ": " << d << " against " << s12;
+  if (std::fabs(c.b1) != 90) {
+    double az = std::remainder(azimuth * kRad - a1, 360.0);
+    EXPECT_LT(std::fabs(az), 0.5) << c.name << ": azimuth " << azimuth * kRad << " against " << a1;
+  }
+}
+
 TEST(InverseProblem, SpecialGeometries) {
   // Distances against the ellipsoidal geodesic; the sampled spherical path
   // stays within the stated relative tolerance.
-  struct Case { const char* name; double b1, l1, b2, l2, tolerance; } cases[] = {
+  const InverseCase cases[] = {
       {"meridian", 10, 30, 20, 30, 1e-6},
       {"meridian across the equator", -35, -70, 25, -70, 1e-6},
       {"across the antimeridian", 10, 170, 12, -170, 1e-5},
@@ -54,21 +74,13 @@ TEST(InverseProblem, SpecialGeometries) {
       {"along the equator", 0, 0, 0, 40, 3e-6},  // chords of 0.4 degrees on the equator
       {"steep great circle", 60, 0, -50, 10, 1e-4},
   };
-  for (auto c : cases) {
-    double azimuth = -99;
-    double d = mapInversePositionComputation(0, c.b1 * kDeg, c.l1 * kDeg, c.b2 * kDeg, c.l2 * kDeg, &azimuth);
-    double s12, a1, a2;
-    GeographicLib::Geodesic::WGS84().Inverse(c.b1, c.l1, c.b2, c.l2, s12, a1, a2);
-    EXPECT_NEAR(d / s12, 1, c.tolerance) << c.name << ": " << d << " against " << s12;
-    double az = std::remainder(azimuth * kRad - a1, 360.0);
-    EXPECT_LT(std::fabs(az), 0.5) << c.name << ": azimuth " << azimuth * kRad << " against " << a1;
-  }
+  for (const auto& c : cases) ExpectAgreesWithGeodesic(c);
 }
 
 TEST(InverseProblem, MirroredLatitudesPolesAndAntipodes) {
   // Against the ellipsoidal geodesic of geod's library: latitudes of opposite
   // sign, paths over a pole or past it, a pole as an end and antipodal points.
-  struct Case { const char* name; double b1, l1, b2, l2, tolerance; } cases[] = {
+  const InverseCase cases[] = {
       {"mirrored, northwards", -20, 0, 20, 10, 1e-4},
       {"mirrored, wider", -30, 10, 30, 40, 1e-4},
       {"mirrored, southwards", 20, 0, -20, 10, 1e-4},
@@ -82,17 +94,7 @@ TEST(InverseProblem, MirroredLatitudesPolesAndAntipodes) {
       {"to the pole", 50, 20, 90, 0, 3e-5},
       {"from the pole", -90, 0, -40, 60, 3e-5},
   };
-  for (auto c : cases) {
-    double azimuth = -99;
-    double d = mapInversePositionComputation(0, c.b1 * kDeg, c.l1 * kDeg, c.b2 * kDeg, c.l2 * kDeg, &azimuth);
-    double s12, a1, a2;
-    GeographicLib::Geodesic::WGS84().Inverse(c.b1, c.l1, c.b2, c.l2, s12, a1, a2);
-    EXPECT_NEAR(d / s12, 1, c.tolerance) << c.name << ": " << d << " against " << s12;
-    if (std::fabs(c.b1) != 90) {
-      double az = std::remainder(azimuth * kRad - a1, 360.0);
-      EXPECT_LT(std::fabs(az), 0.5) << c.name << ": azimuth " << azimuth * kRad << " against " << a1;
-    }
-  }
+  for (const auto& c : cases) ExpectAgreesWithGeodesic(c);
   // Antipodal points are joined over a pole: half a meridian, due north or
   // due south.
   const double half = [] {
