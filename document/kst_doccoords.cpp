@@ -71,13 +71,20 @@ void PictureToMap(TKestrum& doc, double& x, double& y) {
 
 int PlaneToGeo(TKestrum& doc, double& x, double& y) {
   if (!doc.IsGeoSupported()) return 0;
-  doc.XY2BL(x, y);
+  // A point outside what the projection covers stays as it is.
+  double b = x, l = y;
+  doc.XY2BL(b, l);
+  if (!IsGeodeticPoint(b, l)) return 0;
+  x = b, y = l;
   return 1;
 }
 
 int GeoToPlane(TKestrum& doc, double& b, double& l) {
   if (!doc.IsGeoSupported()) return 0;
-  doc.BL2XY(b, l);
+  double x = b, y = l;
+  doc.BL2XY(x, y);
+  if (!IsPlanePoint(x, y)) return 0;
+  b = x, l = y;
   return 1;
 }
 

@@ -31,18 +31,25 @@ void UtmZone(TTranslate& t, int zone) {
 }
 
 // Plane coordinates of one system to geodetic (x receives B, y L), and on
-// into the plane of another.
+// into the plane of another. 0, with the point unchanged, when the point
+// lies outside what the projections cover.
 int PlaneToGeo(TTranslate& t, double* x, double* y) {
   double B = 0, L = 0;
   t.XY2BL(*x, *y, B, L);
+  if (!IsGeodeticPoint(B, L)) return 0;
   *x = B;
   *y = L;
   return 1;
 }
 
 int PlaneToPlane(TTranslate& from, TTranslate& to, double* x, double* y) {
-  PlaneToGeo(from, x, y);
-  to.BL2XY(*x, *y, *x, *y);
+  double B = 0, L = 0, X = 0, Y = 0;
+  from.XY2BL(*x, *y, B, L);
+  if (!IsGeodeticPoint(B, L)) return 0;
+  to.BL2XY(B, L, X, Y);
+  if (!IsPlanePoint(X, Y)) return 0;
+  *x = X;
+  *y = Y;
   return 1;
 }
 
@@ -72,6 +79,7 @@ int Geo42ToPlaneByOwnZone(double* b, double* l) {
   GaussKrugerZone(t, ZoneOfLongitude(*l));
   double X = 0, Y = 0;
   t.BL2XY_GK(*b, *l, &X, &Y);
+  if (!IsPlanePoint(X, Y)) return 0;
   *b = X;
   *l = Y;
   return 1;

@@ -170,26 +170,103 @@ void TTranslate::DirectGeodetic250(double B, double L, double A, double S, doubl
 
 // ---- Great circle ----
 
+namespace {
+struct Unit3 {
+  double x, y, z;
+};
+
+Unit3 UnitVector(double B, double L) {
+  return {std::cos(B) * std::cos(L), std::cos(B) * std::sin(L), std::sin(B)};
+}
+
+double Dot(const Unit3& a, const Unit3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+double CrossLength(const Unit3& a, const Unit3& b) {
+  return std::hypot(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+// Course of the great circle from (B1, L1) towards (B2, L2), clockwise from
+// north, in (-pi, pi]; atan2 keeps the quadrant for every pair of points.
+double Course(double B1, double L1, double B2, double L2) {
+  double dL = L2 - L1;
+  return std::atan2(std::sin(dL) * std::cos(B2),
+                    std::cos(B1) * std::sin(B2) - std::sin(B1) * std::cos(B2) * std::cos(dL));
+}
+
+// A sampling branch whose steps change the other coordinate at most this
+// many times as much keeps its segments short; a steeper arc is sampled by
+// equal angles instead.
+constexpr double kSteepest = 4;
+// A great circle that comes this close (radians) to a pole runs along meridians.
+constexpr double kThroughPole = 1e-9;
+
+// Samples of the short arc from (B1, L1) to (B2, L2) at equal angles.
+// Antipodal points, and a point antipodal to itself at a pole, are joined
+// along the meridian of the first point over its nearer pole (north for a
+// point on the equator). A sample at a pole keeps the longitude of the
+// sample before it.
+void ArcSamples(double B1, double L1, double B2, double L2, int count, double* points) {
+  Unit3 p = UnitVector(B1, L1), q = UnitVector(B2, L2);
+  double cosTheta = Dot(p, q), theta = std::atan2(CrossLength(p, q), cosTheta);
+  Unit3 u{q.x - cosTheta * p.x, q.y - cosTheta * p.y, q.z - cosTheta * p.z};
+  double length = std::hypot(u.x, u.y, u.z);
+  if (length < 1e-12) {
+    // No one plane through the two points: towards the nearer pole along the
+    // first point's meridian, or down that meridian from a pole.
+    double toward = B1 < 0 ? -1 : 1;
+    if (std::cos(B1) > kThroughPole)
+      u = {-toward * std::sin(B1) * std::cos(L1), -toward * std::sin(B1) * std::sin(L1), toward * std::cos(B1)};
+    else
+      u = {std::cos(L1), std::sin(L1), 0};
+    length = std::hypot(u.x, u.y, u.z);
+  }
+  u = {u.x / length, u.y / length, u.z / length};
+  points[0] = B1;
+  points[1] = L1;
+  double previous = L1;
+  for (int i = 1; i < count; ++i) {
+    double t = theta * i / (count - 1), c = std::cos(t), s = std::sin(t);
+    Unit3 r{c * p.x + s * u.x, c * p.y + s * u.y, c * p.z + s * u.z};
+    double across = std::hypot(r.x, r.y);
+    double L = across < 1e-12 ? previous : OneTurn(std::atan2(r.y, r.x));
+    points[2 * i] = std::atan2(r.z, across);
+    points[2 * i + 1] = L;
+    previous = L;
+  }
+}
+
+// Cosine of the highest latitude of the great circle through (B, L) with
+// the course A (Clairaut's constant).
+double HighestCosine(double B, double A) { return std::cos(B) * std::fabs(std::sin(A)); }
+
+// Largest change of latitude per unit of longitude along an arc of the great
+// circle whose highest latitude has the cosine c, where the arc's latitude
+// nearest the equator is phi: cos(phi) * sqrt(cos^2(phi) - c^2) / c.
+double SteepestSlope(double c, double phi) {
+  double cp = std::cos(phi);
+  return cp * std::sqrt(std::fmax(cp * cp - c * c, 0)) / c;
+}
+}  // namespace
+
 void odShir(double B1, double L1, double L2, int n, double A, double* points) {
   points[0] = B1;
   points[1] = L1;
   double e = SamplingStart(L1, L2);
   double step = (L2 - e) / (n - 1);
-  double th = std::tan((kPi / 2 - B1) / 2);
-  double lambda = L1 + step, previous = B1;
+  // The latitude of the great circle at the longitude difference d:
+  // tan(phi) = (sin A sin B1 cos d + cos A sin d) / (sin A cos B1).
+  double sA = std::sin(A), cA = std::cos(A), sB = std::sin(B1), cB = std::cos(B1);
+  double below = sA * cB, sign = below < 0 ? -1 : 1;
+  double lambda = L1 + step;
   for (int i = 1; i < n; ++i) {
     double d = lambda - L1;
-    double x = th * std::cos((A - d) / 2) / std::cos((A + d) / 2);
-    double y = th * std::sin((A - d) / 2) / std::sin((A + d) / 2);
-    double B = kPi / 2 - (std::atan(x) + std::atan(y));
-    if (std::fabs(B - previous) > kPi / 2) B -= kPi;
+    double B = std::atan2(sign * (sA * sB * std::cos(d) + cA * std::sin(d)), sign * below);
     if (lambda > kTwoPi)
       lambda -= kTwoPi;
     else if (lambda < -kTwoPi)
       lambda += kTwoPi;
     points[2 * i] = B;
     points[2 * i + 1] = lambda;
-    previous = B;
     lambda += step;
   }
 }
@@ -198,25 +275,28 @@ int odDolg(double B1, double L1, double B2, int n, double A, double* points) {
   points[0] = B1;
   points[1] = L1;
   double step = (B2 - B1) / (n - 1);
-  if ((B1 > 0 && B2 < 0 && std::fabs(B2) > std::fabs(B1)) || (B1 < 0 && B2 > 0 && std::fabs(B2) > std::fabs(B1)))
-    A += kPi;
-  bool sameSign = (step >= 0) == (B1 >= 0);
+  // On the great circle sin A sin B1 cos d + cos A sin d = sin A cos B1 tan(phi)
+  // for the longitude difference d, that is R cos(d - delta) = k tan(phi).
+  // Of its two roots the arc follows the one that starts at d = 0, which
+  // holds as long as the arc does not pass the highest point of the circle.
+  double sA = std::sin(A), cA = std::cos(A), sB = std::sin(B1), cB = std::cos(B1);
+  double k = sA * cB, R = std::hypot(sA * sB, cA), delta = std::atan2(cA, sA * sB);
+  if (!(R > 0)) return 0;
+  double side = delta > 0 ? -1 : delta < 0 ? 1 : (sA < 0 ? -1 : 1);
   for (int i = 1; i < n; ++i) {
-    double phi = B1 + i * step;
-    double s = std::sin(A) * std::cos(B1) / std::cos(phi);
-    if (!(s >= -1 && s <= 1)) return 0;
-    double o = std::asin(s);
-    if (sameSign) o = kPi - o;
-    double t = std::tan((o + A) / 2) * std::cos((kPi - phi - B1) / 2) / std::cos((B1 - phi) / 2);
-    double L = OneTurn(L1 + 2 * std::atan(1 / t));
+    double phi = i == n - 1 ? B2 : B1 + i * step;
+    double c = k * std::tan(phi) / R;
+    if (!(std::fabs(c) <= 1 + 1e-12)) return 0;
+    double d = delta + side * std::acos(std::fmax(-1.0, std::fmin(1.0, c)));
     points[2 * i] = phi;
-    points[2 * i + 1] = L;
+    points[2 * i + 1] = OneTurn(L1 + std::remainder(d, kTwoPi));
   }
   return 1;
 }
 
 int odOrtoDrom(double B1, double L1, double B2, double L2, int count, double* points) {
   if (!points) return 0;
+  if (!std::isfinite(B1) || !std::isfinite(L1) || !std::isfinite(B2) || !std::isfinite(L2)) return 0;
   if (count < 2) count = 2;
   if (std::fabs(L2 - L1) < 0.000001) {
     for (int i = 0; i < count; ++i) {
@@ -225,17 +305,36 @@ int odOrtoDrom(double B1, double L1, double B2, double L2, int count, double* po
     }
     return 1;
   }
-  double B2s = std::fabs(B1 + B2) < 0.000001 ? B2 + kSecond : B2;
-  double c = 1 / std::tan((L2 - L1) / 2);
-  double P = std::atan(c * std::cos((B2s - B1) / 2) / std::sin((B2s + B1) / 2));
-  double Q = std::atan(c * std::sin((B2s - B1) / 2) / std::cos((B2s + B1) / 2));
-  double A = P - Q;
-  double w = std::atan(std::fabs(B1 - B2) / std::fabs(L1 - L2));
-  if (w <= 1.0471975511965976) {
-    odShir(B1, L1, L2, count, A, points);
-  } else if (!odDolg(B1, L1, B2, count, A, points)) {
-    return 0;
+  // Antipodal points, a pole as an end, or a circle through a pole: the path
+  // runs along meridians and is sampled by angle. Otherwise by longitude when
+  // the arc is flat and by latitude when it is steep, each while its steps
+  // stay short.
+  Unit3 p = UnitVector(B1, L1), q = UnitVector(B2, L2);
+  bool antipodal = CrossLength(p, q) < 1e-12 && Dot(p, q) < 0;
+  double A = Course(B1, L1, B2, L2);
+  double c = HighestCosine(B1, A);
+  double dL = std::remainder(L2 - L1, kTwoPi);
+  bool sampled = false;
+  if (!antipodal && std::cos(B1) > kThroughPole && std::cos(B2) > kThroughPole && c > kThroughPole) {
+    double w = std::atan(std::fabs(B1 - B2) / std::fabs(dL));
+    if (w <= 1.0471975511965976) {
+      double nearest = B1 * B2 <= 0 ? 0 : std::fmin(std::fabs(B1), std::fabs(B2));
+      if (SteepestSlope(c, nearest) <= kSteepest) {
+        // Longitudes whole turns apart are sampled over the short difference.
+        odShir(B1, L1, std::fabs(L2 - L1) <= kTwoPi ? L2 : L1 + dL, count, A, points);
+        sampled = true;
+      }
+    } else {
+      // The latitude runs one way when the course at both ends points the
+      // same way north or south; the longitude changes fastest at the end
+      // nearest the highest point.
+      double farther = std::fmax(std::fabs(B1), std::fabs(B2));
+      double ahead = Course(B2, L2, B1, L1) + kPi;
+      if (std::cos(A) * std::cos(ahead) > 0 && 1 / SteepestSlope(c, farther) <= kSteepest)
+        sampled = odDolg(B1, L1, B2, count, A, points) != 0;
+    }
   }
+  if (!sampled) ArcSamples(B1, L1, B2, L2, count, points);
   if (L1 < 0 || L2 < 0)
     for (int i = 0; i < count; ++i)
       if (points[2 * i + 1] > kPi) points[2 * i + 1] -= kTwoPi;
@@ -319,6 +418,33 @@ int ldLoxoDrom(double B1, double L1, double B2, double L2, int count, double* po
 // ---- The inverse problem without a document ----
 
 namespace {
+// Plane length of one sampled segment in transverse Mercator systems whose
+// axis is the segment's mean meridian. A segment that crosses a pole has
+// longitudes about half a turn apart, where the series of the projection do
+// not hold: it is measured along its two meridians to the latitude where
+// the projection stops short of the pole, plus the short chord between them.
+double PlaneLength(TTranslate& topo, double b1, double l1, double b2, double l2) {
+  OneBranch(l1, l2);
+  topo.SetNumberZone((l1 + l2) / 2);
+  return topo.Distance(b1, l1, b2, l2);
+}
+
+// A segment whose ends lie on one side of the equator with longitudes more
+// than a quarter turn apart passes (close to) a pole.
+bool CrossesPole(double b1, double l1, double b2, double l2) {
+  return b1 * b2 > 0 && std::fabs(std::remainder(l2 - l1, kTwoPi)) > kPi / 2;
+}
+
+double SegmentLength(TTranslate& topo, double b1, double l1, double b2, double l2) {
+  constexpr double kNearPole = kPi / 2 - 0.00001;
+  if (CrossesPole(b1, l1, b2, l2)) {
+    double pole = b1 > 0 ? kNearPole : -kNearPole;
+    return PlaneLength(topo, b1, l1, pole, l1) + PlaneLength(topo, pole, l1, pole, l2) +
+           PlaneLength(topo, pole, l2, b2, l2);
+  }
+  return PlaneLength(topo, b1, l1, b2, l2);
+}
+
 double InverseWithoutDocument(double B1, double L1, double B2, double L2, double* azimuth) {
   // Nothing can be sampled through a coordinate that is not a number.
   if (!std::isfinite(B1) || !std::isfinite(L1) || !std::isfinite(B2) || !std::isfinite(L2)) return 0;
@@ -345,13 +471,20 @@ double InverseWithoutDocument(double B1, double L1, double B2, double L2, double
   }
   TTranslate topo;
   topo.SetTopoTranslate(L1, 0, nullptr);
-  if (azimuth) *azimuth = topo.Azimuth(points[0], points[1], points[2], points[3]);
+  if (azimuth) {
+    // A first segment past a pole has no plane direction in this projection:
+    // its course on the sphere stands in.
+    if (CrossesPole(points[0], points[1], points[2], points[3])) {
+      double course = Course(points[0], points[1], points[2], points[3]);
+      *azimuth = course < 0 ? course + kTwoPi : course;
+    } else {
+      *azimuth = topo.Azimuth(points[0], points[1], points[2], points[3]);
+    }
+  }
   double distance = 0;
   for (int i = 0; i + 1 < n; ++i) {
     double b1 = points[2 * i], l1 = points[2 * i + 1], b2 = points[2 * i + 2], l2 = points[2 * i + 3];
-    OneBranch(l1, l2);
-    topo.SetNumberZone((l1 + l2) / 2);
-    distance += topo.Distance(b1, l1, b2, l2);
+    distance += SegmentLength(topo, b1, l1, b2, l2);
   }
   return distance;
 }

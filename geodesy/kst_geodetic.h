@@ -7,10 +7,13 @@
 
 namespace kst {
 
-// Samples count (at least 2) points of the great circle on the sphere, the
-// two end points included. 1, or 0 when the great circle cannot be sampled.
+// Samples count (at least 2) points along the short arc of the great circle
+// on the sphere, the two end points included; antipodal points are joined
+// over a pole. 1, or 0 when a coordinate is not a number.
 int odOrtoDrom(double B1, double L1, double B2, double L2, int count, double* points);
-// The two sampling branches: by longitude and by latitude (0 on failure).
+// The two sampling branches for the great circle that leaves (B1, L1) at the
+// course A: by longitude up to L2, and by latitude up to B2 along an arc
+// whose latitude runs one way (0 when the circle does not reach a latitude).
 void odShir(double B1, double L1, double L2, int count, double A, double* points);
 int odDolg(double B1, double L1, double B2, int count, double A, double* points);
 

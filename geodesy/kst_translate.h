@@ -12,6 +12,7 @@
 #ifndef KST_GEODESY_TRANSLATE_H
 #define KST_GEODESY_TRANSLATE_H
 
+#include <cmath>
 #include <cstdint>
 
 #include "kstmap/geodesy.h"
@@ -28,6 +29,15 @@ enum : int {
 // The height that means "no height": passed by the two-dimensional
 // conversions and stored for the points of two-dimensional metrics.
 inline constexpr double kNoHeight = -111111.0;
+
+// Whether a conversion produced a point: finite plane coordinates, or a
+// finite longitude with a latitude within the poles (up to rounding). The
+// exported conversions answer 0 for anything else, such as a plane point
+// outside the area a projection covers.
+inline bool IsPlanePoint(double X, double Y) { return std::isfinite(X) && std::isfinite(Y); }
+inline bool IsGeodeticPoint(double B, double L) {
+  return std::isfinite(L) && std::fabs(B) <= 1.5707963267948966 + 1e-12;
+}
 
 class KST_EXPORT TTranslate {
  public:

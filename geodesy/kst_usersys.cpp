@@ -89,6 +89,31 @@ int DatumChange(TTranslate& from, double& b, double& l, double* h, TTranslate& t
   return h ? from.BL2BL(b, l, *h, to) : from.BL2BL(b, l, to);
 }
 
+// Converts (u, v) in place when the result is a point that accept takes;
+// 0 with the point unchanged otherwise (the projection gives no point).
+template <class Convert>
+int Converted(double& u, double& v, bool (*accept)(double, double), Convert convert) {
+  double a = u, b = v;
+  convert(a, b);
+  if (!accept(a, b)) return 0;
+  u = a;
+  v = b;
+  return 1;
+}
+
+int ProjectForward(TTranslate& t, double& b, double& l) {
+  return Converted(b, l, IsPlanePoint, [&t](double& x, double& y) { t.BL2XY(x, y); });
+}
+
+int ProjectInverse(TTranslate& t, double& x, double& y) {
+  return Converted(x, y, IsGeodeticPoint, [&t](double& b, double& l) { t.XY2BL(b, l); });
+}
+
+// The document's geodetic point of its plane point.
+int DocumentPlaneToGeo(GeoDocument& doc, double& x, double& y) {
+  return Converted(x, y, IsGeodeticPoint, [&doc](double& b, double& l) { doc.PlaneToGeo(b, l); });
+}
+
 // The work system of a document, or null when it has none or it is not set.
 GeoWorkSystem* Work(HMAP hMap, GeoDocument*& doc) {
   doc = FindGeoDocument(hMap);
@@ -99,13 +124,11 @@ GeoWorkSystem* Work(HMAP hMap, GeoDocument*& doc) {
 }  // namespace
 
 int UserGeoToPlane(TTranslate& t, double& b, double& l) {
-  t.BL2XY(b, l);
-  return 1;
+  return ProjectForward(t, b, l);
 }
 
 int UserPlaneToGeo(TTranslate& t, double& x, double& y) {
-  t.XY2BL(x, y);
-  return 1;
+  return ProjectInverse(t, x, y);
 }
 
 int UserGeoToWgs84(TTranslate& t, double& b, double& l, double* h) {
@@ -117,14 +140,13 @@ int Wgs84ToUserGeo(TTranslate& t, double& b, double& l, double* h) {
 }
 
 int UserPlaneToWgs84(TTranslate& t, double& x, double& y, double* h) {
-  t.XY2BL(x, y);
+  if (!ProjectInverse(t, x, y)) return 0;
   return UserGeoToWgs84(t, x, y, h);
 }
 
 int Wgs84ToUserPlane(TTranslate& t, double& b, double& l, double* h) {
   if (!Wgs84ToUserGeo(t, b, l, h)) return 0;
-  t.BL2XY(b, l);
-  return 1;
+  return ProjectForward(t, b, l);
 }
 
 int DocumentGeoToUserGeo(HMAP hMap, TTranslate& t, double& b, double& l, double* h) {
@@ -170,33 +192,28 @@ int GeoToWorkSystemPlane(HMAP hMap, double& b, double& l, double* h) {
   GeoWorkSystem* work = Work(hMap, doc);
   if (!work) return 0;
   if (doc->IsGeoSupported()) DatumChange(doc->Translate(), b, l, h, work->Translate);
-  work->Translate.BL2XY(b, l);
-  return 1;
+  return ProjectForward(work->Translate, b, l);
 }
 
 int PlaneToWorkSystemGeo(HMAP hMap, double& x, double& y, double* h) {
   GeoDocument* doc = nullptr;
   GeoWorkSystem* work = Work(hMap, doc);
-  if (!work || !doc->IsGeoSupported()) return 0;
-  doc->PlaneToGeo(x, y);
+  if (!work || !doc->IsGeoSupported() || !DocumentPlaneToGeo(*doc, x, y)) return 0;
   return DatumChange(doc->Translate(), x, y, h, work->Translate);
 }
 
 int PlaneToWorkSystemPlane(HMAP hMap, double& x, double& y, double* h) {
   GeoDocument* doc = nullptr;
   GeoWorkSystem* work = Work(hMap, doc);
-  if (!work || !doc->IsGeoSupported()) return 0;
-  doc->PlaneToGeo(x, y);
+  if (!work || !doc->IsGeoSupported() || !DocumentPlaneToGeo(*doc, x, y)) return 0;
   DatumChange(doc->Translate(), x, y, h, work->Translate);
-  work->Translate.BL2XY(x, y);
-  return 1;
+  return ProjectForward(work->Translate, x, y);
 }
 
 int WorkSystemPlaneToGeo(HMAP hMap, double& x, double& y, double* h) {
   GeoDocument* doc = nullptr;
   GeoWorkSystem* work = Work(hMap, doc);
-  if (!work) return 0;
-  work->Translate.XY2BL(x, y);
+  if (!work || !ProjectInverse(work->Translate, x, y)) return 0;
   if (doc->IsGeoSupported()) DatumChange(work->Translate, x, y, h, doc->Translate());
   return 1;
 }

@@ -30,15 +30,14 @@ constexpr int MinMsk[28] = {0,  32, 13, 57, 33, 47, 2, 43, 46, 44, 28, 43, 31, 2
                             58, 3,  29, 2,  3,  27, 59, 31, 2, 3,  30, 1, 47, 0};
 constexpr int WidthMsk[28] = {0, 3, 3, 3, 3, 3, 3, 3, 3, 3, 6, 3, 3, 3, 3, 3, 3, 6, 3, 6, 3, 3, 3, 6, 3, 3, 3, 0};
 
-// Longitude against the axis meridian of the zone projections.
+// Longitude against the axis meridian of the zone projections: whole turns
+// bring the difference from the axis into (-pi, pi], on either side of the
+// 180th meridian and for an axis of either sign. A longitude already within
+// half a turn of the axis is returned as it is.
 double AlignLongitude(double L, double axis) {
-  if (L < 0 && axis - L > kPi)
-    L += kTwoPi;
-  else if (axis < 0.9948376736367678 && L > 5.235987755982989)
-    L -= kTwoPi;
-  else if (axis > 5.288347633542818 && L < 1.0471975511965976)
-    L += kTwoPi;
-  return L;
+  double d = L - axis;
+  if (!std::isfinite(d) || (d <= kPi && d > -kPi)) return L;
+  return L - std::ceil((d - kPi) / kTwoPi) * kTwoPi;
 }
 // tan of the conformal latitude from tan of the geodetic latitude.
 double ConformalTangent(double tau, double e) {
@@ -244,9 +243,8 @@ void ttrBL2XY_GK(TTranslate* t, double B, double L, double* X, double* Y) {
       L += kTwoPi;
     else if (L > kTwoPi)
       L -= kTwoPi;
-  } else {
-    L = AlignLongitude(L, t->axisMeridian_);
   }
+  L = AlignLongitude(L, t->axisMeridian_);
   double sinB = std::sin(B), cosB = std::cos(B);
   double s = sinB * sinB, s2 = s * s, s3 = s2 * s;
   double l = L - t->axisMeridian_, l2 = l * l;

@@ -76,6 +76,20 @@ TEST_F(Coords, PlaneAndGeodeticAgreeWithProj) {
   }
 }
 
+TEST_F(Coords, PointsWithoutAnImageAreRefused) {
+  // A point the projection cannot convert answers 0 and stays as it was.
+  const double nan = std::nan("");
+  double b = nan, l = 400000;
+  EXPECT_EQ(mapPlaneToGeo(doc_, &b, &l), 0);
+  EXPECT_EQ(l, 400000);
+  b = 0.9, l = nan;
+  EXPECT_EQ(mapGeoToPlane(doc_, &b, &l), 0);
+  EXPECT_EQ(b, 0.9);
+  b = 0.9, l = 0.7;
+  EXPECT_EQ(mapGeoToPlane(doc_, &b, &l), 1);
+  EXPECT_TRUE(std::isfinite(b) && std::isfinite(l));
+}
+
 TEST_F(Coords, KindsConvertInBatchesAndBack) {
   DOUBLEPOINT in[3] = {{5001000, 401000}, {5004000, 409000}, {5009000, 402000}};
   DOUBLEPOINT geo[3], back[3], pixels[3];

@@ -457,11 +457,29 @@ TEST(DatumFuzz, ArbitraryNumbersNeverMisbehave) {
             ASSERT_TRUE(pb == b || (std::isnan(pb) && std::isnan(b)));
             ASSERT_TRUE(pl == l || (std::isnan(pl) && std::isnan(l)));
           }
+          // The zone conversions answer 0, with the point as it was, where
+          // the projection gives no point.
+          auto zoneResult = [](double& x, double& y, auto convert) {
+            double x0 = x, y0 = y;
+            int result = convert(&x, &y);
+            EXPECT_TRUE(result == 0 || result == 1);
+            if (result == 0) {
+              EXPECT_TRUE(x == x0 || (std::isnan(x) && std::isnan(x0)));
+              EXPECT_TRUE(y == y0 || (std::isnan(y) && std::isnan(y0)));
+            } else {
+              EXPECT_TRUE(std::isfinite(x) && std::isfinite(y));
+            }
+            return result;
+          };
           pb = b, pl = l;
-          ASSERT_EQ(mapGeo42ToPlaneByOwnZone(&pb, &pl), 1);
+          r = zoneResult(pb, pl, [](double* x, double* y) { return mapGeo42ToPlaneByOwnZone(x, y); });
+          if (std::isfinite(b) && std::fabs(b) <= 1.5707963267948966 && std::fabs(l) <= 20) {
+            ASSERT_EQ(r, 1) << b << " " << l;
+          }
           pb = b * 1e6, pl = l * 1e6;
-          ASSERT_EQ(mapPlaneToGeo42ByZone(0, &pb, &pl), 1);
-          ASSERT_EQ(mapPlaneUTMToPlaneUTMByZone(mode0++ % 100, 61, &pb, &pl), 1);
+          zoneResult(pb, pl, [](double* x, double* y) { return mapPlaneToGeo42ByZone(0, x, y); });
+          const int from = mode0++ % 100;
+          zoneResult(pb, pl, [from](double* x, double* y) { return mapPlaneUTMToPlaneUTMByZone(from, 61, x, y); });
           const int zone = mapGetZoneByMeridian(l);
           ASSERT_TRUE(zone >= 1 && zone <= 60) << l << ": " << zone;
         }

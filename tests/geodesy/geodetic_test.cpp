@@ -5,6 +5,7 @@
 
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/Rhumb.hpp>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -40,10 +41,30 @@ TEST(InverseProblem, DemonstrationCall) {
             distance);
 }
 
+// A pair of points (degrees) whose inverse problem is judged by the
+// ellipsoidal geodesic: the sampled spherical path within the relative
+// tolerance, the azimuth (unless the start is a pole) within half a degree.
+struct InverseCase {
+  const char* name;
+  double b1, l1, b2, l2, tolerance;
+};
+
+void ExpectAgreesWithGeodesic(const InverseCase& c) {
+  double azimuth = -99;
+  double d = mapInversePositionComputation(0, c.b1 * kDeg, c.l1 * kDeg, c.b2 * kDeg, c.l2 * kDeg, &azimuth);
+  double s12, a1, a2;
+  GeographicLib::Geodesic::WGS84().Inverse(c.b1, c.l1, c.b2, c.l2, s12, a1, a2);
+  EXPECT_NEAR(d / s12, 1, c.tolerance) << c.name << ": " << d << " against " << s12;
+  if (std::fabs(c.b1) != 90) {
+    double az = std::remainder(azimuth * kRad - a1, 360.0);
+    EXPECT_LT(std::fabs(az), 0.5) << c.name << ": azimuth " << azimuth * kRad << " against " << a1;
+  }
+}
+
 TEST(InverseProblem, SpecialGeometries) {
   // Distances against the ellipsoidal geodesic; the sampled spherical path
   // stays within the stated relative tolerance.
-  struct Case { const char* name; double b1, l1, b2, l2, tolerance; } cases[] = {
+  const InverseCase cases[] = {
       {"meridian", 10, 30, 20, 30, 1e-6},
       {"meridian across the equator", -35, -70, 25, -70, 1e-6},
       {"across the antimeridian", 10, 170, 12, -170, 1e-5},
@@ -53,14 +74,40 @@ TEST(InverseProblem, SpecialGeometries) {
       {"along the equator", 0, 0, 0, 40, 3e-6},  // chords of 0.4 degrees on the equator
       {"steep great circle", 60, 0, -50, 10, 1e-4},
   };
-  for (auto c : cases) {
-    double azimuth = -99;
-    double d = mapInversePositionComputation(0, c.b1 * kDeg, c.l1 * kDeg, c.b2 * kDeg, c.l2 * kDeg, &azimuth);
+  for (const auto& c : cases) ExpectAgreesWithGeodesic(c);
+}
+
+TEST(InverseProblem, MirroredLatitudesPolesAndAntipodes) {
+  // Against the ellipsoidal geodesic of geod's library: latitudes of opposite
+  // sign, paths over a pole or past it, a pole as an end and antipodal points.
+  const InverseCase cases[] = {
+      {"mirrored, northwards", -20, 0, 20, 10, 1e-4},
+      {"mirrored, wider", -30, 10, 30, 40, 1e-4},
+      {"mirrored, southwards", 20, 0, -20, 10, 1e-4},
+      {"mirrored, westwards", 35, 50, -35, 20, 1e-4},
+      {"mirrored across the antimeridian", -40, 175, 40, -170, 1e-4},
+      {"mirrored, steep", 60, -100, -60, -95, 1e-4},
+      {"over the north pole", 60, 0, 70, 180, 1e-5},
+      {"over the south pole", -50, 30, -80, -150, 1e-5},
+      {"past the pole", 10, 0, 20, 179.9, 1e-4},
+      {"flat but near the pole", -1, 0, 1, 179, 1e-3},
+      {"to the pole", 50, 20, 90, 0, 3e-5},
+      {"from the pole", -90, 0, -40, 60, 3e-5},
+  };
+  for (const auto& c : cases) ExpectAgreesWithGeodesic(c);
+  // Antipodal points are joined over a pole: half a meridian, due north or
+  // due south.
+  const double half = [] {
     double s12, a1, a2;
-    GeographicLib::Geodesic::WGS84().Inverse(c.b1, c.l1, c.b2, c.l2, s12, a1, a2);
-    EXPECT_NEAR(d / s12, 1, c.tolerance) << c.name << ": " << d << " against " << s12;
-    double az = std::remainder(azimuth * kRad - a1, 360.0);
-    EXPECT_LT(std::fabs(az), 0.5) << c.name << ": azimuth " << azimuth * kRad << " against " << a1;
+    GeographicLib::Geodesic::WGS84().Inverse(0, 0, 0, 180, s12, a1, a2);
+    return s12;
+  }();
+  struct Antipode { double b1, l1; } antipodes[] = {{0, 0}, {10, 20}, {-35, -120}, {0, 179}};
+  for (auto p : antipodes) {
+    double azimuth = -99, l2 = p.l1 > 0 ? p.l1 - 180 : p.l1 + 180;
+    double d = mapInversePositionComputation(0, p.b1 * kDeg, p.l1 * kDeg, -p.b1 * kDeg, l2 * kDeg, &azimuth);
+    EXPECT_NEAR(d / half, 1, 1e-5) << p.b1 << " " << p.l1 << ": " << d;
+    EXPECT_LT(std::fabs(std::remainder(azimuth * kRad, 180.0)), 1e-6) << p.b1 << " " << p.l1;
   }
 }
 
@@ -175,6 +222,43 @@ TEST(Orthodrome, SamplesLieOnTheGreatCircle) {
       EXPECT_NEAR(v[0] * n[0] + v[1] * n[1] + v[2] * n[2], 0, 1e-5) << c.b1 << " " << c.l1;
       EXPECT_LE(std::fabs(p.Y), kPi + 1e-12);  // western inputs give longitudes in (-pi, pi]
     }
+  }
+}
+
+// Angle between two points of the unit sphere.
+double Arc(double b1, double l1, double b2, double l2) {
+  double p[3] = {std::cos(b1) * std::cos(l1), std::cos(b1) * std::sin(l1), std::sin(b1)};
+  double q[3] = {std::cos(b2) * std::cos(l2), std::cos(b2) * std::sin(l2), std::sin(b2)};
+  double c[3] = {p[1] * q[2] - p[2] * q[1], p[2] * q[0] - p[0] * q[2], p[0] * q[1] - p[1] * q[0]};
+  return std::atan2(std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]), p[0] * q[0] + p[1] * q[1] + p[2] * q[2]);
+}
+
+TEST(Orthodrome, SamplesRunInOrderAlongTheShortArc) {
+  // The samples walk from the first point to the second: the angles between
+  // neighbours add up to the angle between the end points (pi for antipodes).
+  struct Case { double b1, l1, b2, l2; int count; } cases[] = {
+      {-30, 10, 30, 40, 12},   {-20, 0, 20, 10, 26},  {20, 0, -20, 10, 7},    {-40, 175, 40, -170, 40},
+      {60, 0, 70, 180, 60},    {-50, 30, -80, -150, 9}, {10, 0, 20, 179.9, 100}, {-1, 0, 1, 179, 50},
+      {89.66, -74.75, -74.75, -169.62, 30}, {50, 20, 90, 0, 10}, {10, 20, -10, -160, 91},
+  };
+  for (auto c : cases) {
+    std::vector<DOUBLEPOINT> points(c.count);
+    DOUBLEPOINT p1{c.b1 * kDeg, c.l1 * kDeg}, p2{c.b2 * kDeg, c.l2 * kDeg};
+    ASSERT_EQ(mapOrthodrome(&p1, &p2, points.data(), c.count), 1);
+    EXPECT_EQ(points[0].X, p1.X);
+    EXPECT_EQ(points[0].Y, p1.Y);
+    EXPECT_LT(Arc(points.back().X, points.back().Y, p2.X, p2.Y), 1e-9) << c.b1 << " " << c.l1;
+    double walked = 0, longest = 0;
+    for (int i = 1; i < c.count; ++i) {
+      double step = Arc(points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y);
+      walked += step;
+      longest = std::max(longest, step);
+      EXPECT_LE(std::fabs(points[i].X), kPi / 2) << c.b1 << " " << c.l1 << " sample " << i;
+      EXPECT_LE(std::fabs(points[i].Y), 2 * kPi) << c.b1 << " " << c.l1 << " sample " << i;
+    }
+    double arc = Arc(p1.X, p1.Y, p2.X, p2.Y);
+    EXPECT_NEAR(walked, arc, 1e-9) << c.b1 << " " << c.l1 << " to " << c.b2 << " " << c.l2;
+    EXPECT_LT(longest, 4 * arc / (c.count - 1)) << c.b1 << " " << c.l1 << " to " << c.b2 << " " << c.l2;
   }
 }
 

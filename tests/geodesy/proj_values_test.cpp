@@ -7,6 +7,8 @@
 #include <numbers>
 
 #include "geodesy/kst_translate.h"
+#include "kstmap/datum.h"
+#include "kstmap/epsg.h"
 #include "projection_system.h"
 
 namespace {
@@ -471,6 +473,65 @@ TEST(CylindricalProjections, ConicalOrthomorphicIsTheConformalConeOfTheParallels
 }
 
 // ---- Bad input ----
+
+TEST(ProjectionKinds, PointsOutsideAProjectionAreRefused) {
+  // A plane point for which a projection has no geodetic point (beyond the
+  // Mollweide or Aitoff ellipse, a latitude far beyond the pole of the
+  // polyconic sheet) answers 0 and stays as it was; points inside answer 1
+  // with the transformer's own values.
+  struct Case { System system; double x, y; bool inside; } cases[] = {
+      {System{19, 9}, 1e7, 0, false},          {System{19, 9}, -1e8, 5e6, false},
+      {System{19, 9}, 3e6, 2e6, true},         {System{26, 9}, 0, 4.1e7, false},
+      {System{26, 9}, 1e8, 1e8, false},        {System{26, 9}, 3e6, 2e6, true},
+      {System{29, 1, 52, 56, 30}, 1e8, 0, false}, {System{29, 1, 52, 56, 30}, 1e7, 0, false},
+      {System{29, 1, 52, 56, 30}, 2e5, 1e5, true},
+  };
+  for (auto c : cases) {
+    MAPREGISTEREX reg = kst::test::Register(0, c.system.kind, c.system.ellipsoid);
+    reg.FirstMainParallel = c.system.phi1 * kDeg;
+    reg.SecondMainParallel = c.system.phi2 * kDeg;
+    reg.AxisMeridian = c.system.lam0 * kDeg;
+    HANDLE system = mapCreateUserSystemParameters(&reg, nullptr, nullptr);
+    ASSERT_NE(system, 0);
+    TTranslate t = Make(c.system);
+    double B, L;
+    t.XY2BL(c.x, c.y, B, L);
+    double x = c.x, y = c.y;
+    EXPECT_EQ(mapUserPlaneToGeo(system, &x, &y), c.inside ? 1 : 0) << c.system.kind << ": " << B << " " << L;
+    EXPECT_EQ(x, c.inside ? B : c.x) << c.system.kind;
+    EXPECT_EQ(y, c.inside ? L : c.y) << c.system.kind;
+    x = c.x, y = c.y;
+    EXPECT_EQ(mapUserPlaneToGeoWGS84(system, &x, &y), c.inside ? 1 : 0) << c.system.kind;
+    if (!c.inside) {
+      EXPECT_EQ(x, c.x) << c.system.kind;
+    }
+    mapDeleteUserSystemParameters(system);
+  }
+
+  // Geodetic input without a plane point, and the zone conversions.
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  MAPREGISTEREX utm = kst::test::Register(11, 17, 9);
+  utm.AxisMeridian = 39 * kDeg;
+  utm.FalseEasting = 500000;
+  HANDLE system = mapCreateUserSystemParameters(&utm, nullptr, nullptr);
+  double b = kNaN, l = 0.7;
+  EXPECT_EQ(mapUserGeoToPlane(system, &b, &l), 0);
+  EXPECT_EQ(l, 0.7);
+  b = 0.9, l = 0.7;
+  EXPECT_EQ(mapUserGeoToPlane(system, &b, &l), 1);
+  EXPECT_EQ(mapUserPlaneToGeo(system, &b, &l), 1);
+  EXPECT_NEAR(b, 0.9, 1e-9);
+  mapDeleteUserSystemParameters(system);
+  double x = kNaN, y = 500000;
+  EXPECT_EQ(mapPlaneUTMToGeoWGS84ByZone(37, &x, &y), 0);
+  EXPECT_EQ(y, 500000);
+  EXPECT_EQ(mapPlaneUTMToPlaneUTMByZone(37, 38, &x, &y), 0);
+  EXPECT_EQ(mapPlaneToPlaneByZone(7, 8, &x, &y), 0);
+  EXPECT_EQ(y, 500000);
+  x = 5e6, y = 7500000;
+  EXPECT_EQ(mapPlaneToPlaneByZone(7, 8, &x, &y), 1);
+  EXPECT_NEAR(y, 8e6, 5e5);
+}
 
 TEST(ProjectionKinds, BadInputGivesNumbersOrNaNsAndReturns) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "geodesy/kst_translate.h"
+#include "kstmap/datum.h"
+#include "kstmap/epsg.h"
 #include "proj_reference.h"
 #include "register_builder.h"
 
@@ -288,9 +290,11 @@ TEST(TransverseMercator, PolesAndLongitudeBranches) {
   t.BL2XY(0.5, 5.3 - 2 * kPi, Xb, Yb);
   EXPECT_EQ(Xa, Xb);
   EXPECT_EQ(Ya, Yb);
+  // So is one of 5.2 rad, whose difference from the axis exceeds half a turn.
   t.BL2XY(0.5, 5.2, Xa, Ya);
   t.BL2XY(0.5, 5.2 - 2 * kPi, Xb, Yb);
-  EXPECT_GT(std::hypot(Xa - Xb, Ya - Yb), 1000);
+  EXPECT_EQ(Xa, Xb);
+  EXPECT_EQ(Ya, Yb);
 
   // Far beyond the pole: Gauss-Krüger gives the pole, transverse Mercator
   // stops just short of it.
@@ -302,6 +306,69 @@ TEST(TransverseMercator, PolesAndLongitudeBranches) {
   gk.SetProjection(&pulkovo);
   gk.XY2BL(30000000, 1500000, B, L);
   EXPECT_EQ(B, kPi / 2);
+}
+
+TEST(TransverseMercator, AxisNearTheAntimeridian) {
+  // User UTM systems whose axis lies near the 180th meridian, with points on
+  // both sides of it, against PROJ; the series and the exact form alike.
+  struct Case { double axis, lat, lon; } cases[] = {
+      {-177, 10, 179.9}, {-179, 45, 178}, {-177, -30, -179.5}, {177, 60, -179.9},
+      {179, -45, -178},  {-179.5, 0, 179.5}, {3, 20, 359}, {-3, 20, 358},
+  };
+  for (bool exact : {false, true}) {
+    for (auto c : cases) {
+      MAPREGISTEREX reg = Register(11, 17, 9);
+      reg.AxisMeridian = c.axis * kDeg;
+      reg.FalseEasting = 500000;
+      HANDLE system = mapCreateUserSystemParameters(&reg, nullptr, nullptr);
+      ASSERT_NE(system, 0);
+      Proj proj("+proj=tmerc +lon_0=" + std::to_string(c.axis) + " +k=0.9996 +x_0=500000 +ellps=WGS84");
+      double Xp, Yp;
+      ASSERT_TRUE(proj.Forward(c.lat * kDeg, c.lon * kDeg, Xp, Yp));
+      double X, Y;
+      if (exact) {
+        TTranslate t;
+        ASSERT_EQ(t.SetProjection(&reg), 1);
+        t.SetExactTransverseMercator(true);
+        t.BL2XY(c.lat * kDeg, c.lon * kDeg, X, Y);
+      } else {
+        X = c.lat * kDeg;
+        Y = c.lon * kDeg;
+        ASSERT_EQ(mapUserGeoToPlane(system, &X, &Y), 1);
+      }
+      EXPECT_NEAR(X, Xp, 0.001) << c.axis << " " << c.lon << (exact ? " exact" : "");
+      EXPECT_NEAR(Y, Yp, 0.001) << c.axis << " " << c.lon << (exact ? " exact" : "");
+      mapDeleteUserSystemParameters(system);
+    }
+  }
+}
+
+TEST(Zones, UtmAndGaussKrugerZonesAcrossTheAntimeridian) {
+  // A point near the 180th meridian from the zone on one side into the zone
+  // on the other, against PROJ.
+  struct Case { const char* from; const char* to; int zoneFrom, zoneTo; double lat, lon; bool gk; } cases[] = {
+      {"+proj=utm +zone=60 +ellps=WGS84", "+proj=utm +zone=1 +ellps=WGS84", 60, 1, 45, 179.9, false},
+      {"+proj=utm +zone=1 +ellps=WGS84", "+proj=utm +zone=60 +ellps=WGS84", 1, 60, 45, -179.9, false},
+      {"+proj=utm +zone=60 +ellps=WGS84", "+proj=utm +zone=1 +ellps=WGS84", 60, 1, -20, 177.5, false},
+      {"+proj=utm +zone=1 +ellps=WGS84", "+proj=utm +zone=60 +ellps=WGS84", 1, 60, 70, -179.5, false},
+      {"+proj=tmerc +lon_0=177 +x_0=30500000 +ellps=krass", "+proj=tmerc +lon_0=183 +x_0=31500000 +ellps=krass", 30,
+       31, 50, 179.9, true},
+      {"+proj=tmerc +lon_0=183 +x_0=31500000 +ellps=krass", "+proj=tmerc +lon_0=177 +x_0=30500000 +ellps=krass", 31,
+       30, 50, -179.9, true},
+  };
+  for (auto c : cases) {
+    Proj from(c.from), to(c.to);
+    double X, Y, Xt, Yt;
+    ASSERT_TRUE(from.Forward(c.lat * kDeg, c.lon * kDeg, X, Y));
+    ASSERT_TRUE(to.Forward(c.lat * kDeg, c.lon * kDeg, Xt, Yt));
+    int result = c.gk ? mapPlaneToPlaneByZone(c.zoneFrom, c.zoneTo, &X, &Y)
+                      : mapPlaneUTMToPlaneUTMByZone(c.zoneFrom, c.zoneTo, &X, &Y);
+    ASSERT_EQ(result, 1);
+    // The Gauss-Kruger series of the zones hold to a few centimetres.
+    double tolerance = c.gk ? 0.05 : 0.001;
+    EXPECT_NEAR(X, Xt, tolerance) << c.zoneFrom << " to " << c.zoneTo << " at " << c.lon;
+    EXPECT_NEAR(Y, Yt, tolerance) << c.zoneFrom << " to " << c.zoneTo << " at " << c.lon;
+  }
 }
 
 TEST(TransverseMercator, TurnedAxesRoundTrip) {
