@@ -139,6 +139,58 @@ TEST_F(RemoteMap, AfterARestartTheNextReadReopensOnce) {
   mapCloseData(remote);
 }
 
+// One malformed reply fails its own request only: the connection stays
+// up and the next open goes to the server at once.
+TEST_F(RemoteMap, AMalformedReplyFailsItsRequestAndTheNextGoesOut) {
+  ASSERT_EQ(mapOpenConnect("127.0.0.1", peer_.Port()), 1);
+  TMCUSERPARM login = PeerLogin();
+  ASSERT_EQ(mapRegisterUserEx(1, &login), 1);
+  auto count = [this](int command) { return std::stoi(peer_.Command("count " + std::to_string(command)).substr(6)); };
+  // A map is opened with the kind check (12, whose reply must carry the
+  // identifier) and then the open itself (104, which must also echo its
+  // command): each fault hits one of them.
+  const struct {
+    const char* fault;
+    int hit;  // the request whose reply is malformed
+  } cases[] = {{"magic 1", 12}, {"magic 1", 104}, {"command 1", 104}, {"magic 1", 112}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.fault) + " on " + std::to_string(c.hit));
+    int32_t error = 0;
+    const int hits = count(c.hit);
+    if (c.hit == 112) {
+      // A read of an open map's sheet.
+      HMAP map = mapOpenAnyData(ServerPath().c_str(), 0, &error);
+      ASSERT_NE(map, 0);
+      ASSERT_EQ(peer_.Command(std::string("fault ") + c.fault), "OK");
+      char head[48] = {};
+      EXPECT_LE(Doc(map)->GetMap(0)->Map().GetStorage()->ReadServer(1, 710, 0, head, 48), 0);
+      mapCloseData(map);
+      EXPECT_GT(count(c.hit), hits);
+    } else {
+      // The kind check answered first, then the open takes the fault.
+      if (c.hit == 104) {
+        ASSERT_EQ(peer_.Command("fault status 1 0"), "OK");
+      }
+      ASSERT_EQ(peer_.Command(std::string("fault ") + c.fault), "OK");
+      const int logins = peer_.Stat("logins");
+      EXPECT_EQ(mapOpenAnyData(ServerPath().c_str(), 0, &error), 0);
+      EXPECT_EQ(count(c.hit), hits + 1);
+      // A whole reply with nothing behind it leaves the connection as it
+      // was; a read's, whose data may follow, makes it anew.
+      EXPECT_EQ(peer_.Stat("logins"), logins);
+    }
+    EXPECT_EQ(mapIsServerActiveEx(1), 1);
+    const int opens = count(104);
+    HMAP map = mapOpenAnyData(ServerPath().c_str(), 0, &error);
+    EXPECT_NE(map, 0) << error;
+    EXPECT_GT(count(104), opens);
+    if (map) {
+      EXPECT_EQ(ReadAll(map).size(), 3u);
+      mapCloseData(map);
+    }
+  }
+}
+
 // The entries of a storage's change list: number and change, by number.
 std::map<int, int> Changes(TMapStorage& storage) {
   std::map<int, int> changes;
