@@ -590,8 +590,10 @@ int SqliteZoom(intptr_t connection) {
 uint32_t ServerDataKind(const char16_t* name) {
   const intptr_t handle = GetMapLinkHandleByAlias(name, 1);
   if (TMapLink* link = GetMapLinkByHandle(handle)) {
+    // A server that names no kind is taken to hold a map.
     if (const int32_t kind = link->GetDataType(name)) return static_cast<uint32_t>(kind);
     link->Probe();
+    return kPassportSignature;
   }
   // A link that lost its server after a login works from its local caches:
   // a name whose map sheet is kept there is a map.

@@ -47,6 +47,8 @@ std::vector<SheetObjectLayout> PaintObjects() {
 
 class RemoteMap : public ::testing::Test {
  protected:
+  RemoteMap() = default;
+  explicit RemoteMap(const std::vector<std::string>& options) : peer_(options) {}
   void SetUp() override {
     messages_ = ReadyPaintTest();
     CloseMapLink();
@@ -66,6 +68,12 @@ class RemoteMap : public ::testing::Test {
   ScratchDir dir_{"remote_map"};
   std::string local_;
   int messages_ = 0;
+};
+
+// The same map on a server of build 0x70101.
+class NewerRemoteMap : public RemoteMap {
+ protected:
+  NewerRemoteMap() : RemoteMap({"--build", std::to_string(0x70101)}) {}
 };
 
 std::vector<COLORREF> Picture(HMAP map) {
@@ -148,7 +156,7 @@ TEST_F(RemoteMap, AMalformedReplyFailsItsRequestAndTheNextGoesOut) {
   auto count = [this](int command) { return std::stoi(peer_.Command("count " + std::to_string(command)).substr(6)); };
   // A map is opened with the kind check (12, whose reply must carry the
   // identifier) and then the open itself (104, which must also echo its
-  // command): each fault hits one of them.
+  // command); a map's data is read with 112: each fault hits one of them.
   const struct {
     const char* fault;
     int hit;  // the request whose reply is malformed
@@ -173,7 +181,11 @@ TEST_F(RemoteMap, AMalformedReplyFailsItsRequestAndTheNextGoesOut) {
       }
       ASSERT_EQ(peer_.Command(std::string("fault ") + c.fault), "OK");
       const int logins = peer_.Stat("logins");
-      EXPECT_EQ(mapOpenAnyData(ServerPath().c_str(), 0, &error), 0);
+      // A kind the server did not name is taken for a map, whose open goes
+      // on; a failed open gives no map.
+      HMAP map = mapOpenAnyData(ServerPath().c_str(), 0, &error);
+      EXPECT_EQ(map != 0, c.hit == 12);
+      if (map) mapCloseData(map);
       EXPECT_EQ(count(c.hit), hits + 1);
       // A whole reply with nothing behind it leaves the connection as it
       // was; a read's, whose data may follow, makes it anew.
@@ -189,6 +201,35 @@ TEST_F(RemoteMap, AMalformedReplyFailsItsRequestAndTheNextGoesOut) {
       mapCloseData(map);
     }
   }
+}
+
+TEST_F(RemoteMap, ServerPathsAreKnownAndOpenInAnyCaseOfTheirPrefix) {
+  constexpr int kPassport = 0x00505350;
+  const std::string path = peer_.Path("paint");
+  const std::string lower = "host" + path.substr(4);
+  ASSERT_EQ(path.substr(0, 5), "HOST#");
+  // The server's kind, and a map for a data set it does not know.
+  EXPECT_EQ(mapCheckFileExUn(ServerPath().c_str()), kPassport);
+  const int asked = std::stoi(peer_.Command("count 12").substr(6));
+  EXPECT_EQ(mapCheckFileExUn(ServerPath("absent").c_str()), kPassport);
+  EXPECT_EQ(std::stoi(peer_.Command("count 12").substr(6)), asked + 1);
+  EXPECT_EQ(mapCheckFileExUn(Utf8ToUtf16(lower).c_str()), kPassport);
+  int32_t error = 0;
+  HMAP map = mapOpenAnyData(Utf8ToUtf16(lower).c_str(), 0, &error);
+  ASSERT_NE(map, 0) << error;
+  EXPECT_EQ(ReadAll(map).size(), 3u);
+  mapCloseData(map);
+}
+
+TEST_F(NewerRemoteMap, ClearingADocumentsCachesClearsTheServersCacheOfItsMap) {
+  HMAP map = mapOpenAnyData(ServerPath().c_str(), 0, nullptr);
+  ASSERT_NE(map, 0);
+  const int before = std::stoi(peer_.Command("count 117").substr(6));
+  mapClearDocCache(map);
+  // The request has no reply: the next exchange follows it on the socket.
+  EXPECT_EQ(ReadAll(map).size(), 3u);
+  EXPECT_EQ(peer_.Command("count 117"), "COUNT " + std::to_string(before + 1));
+  mapCloseData(map);
 }
 
 // The entries of a storage's change list: number and change, by number.
