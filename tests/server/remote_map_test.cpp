@@ -18,6 +18,7 @@
 #include "vectormap/kst_mapstorage.h"
 #include "platform/kst_gdi.h"
 #include "platform/kst_text.h"
+#include "platform/kst_window.h"
 #include "server/kst_maplink.h"
 #include "object_images.h"
 #include "server_fixture.h"
@@ -74,6 +75,12 @@ class RemoteMap : public ::testing::Test {
 class NewerRemoteMap : public RemoteMap {
  protected:
   NewerRemoteMap() : RemoteMap({"--build", std::to_string(0x70101)}) {}
+};
+
+// The same map on a server of build 0x30504, which does not sort.
+class OlderRemoteMap : public RemoteMap {
+ protected:
+  OlderRemoteMap() : RemoteMap({"--build", std::to_string(0x30504)}) {}
 };
 
 std::vector<COLORREF> Picture(HMAP map) {
@@ -229,6 +236,48 @@ TEST_F(NewerRemoteMap, ClearingADocumentsCachesClearsTheServersCacheOfItsMap) {
   // The request has no reply: the next exchange follows it on the socket.
   EXPECT_EQ(ReadAll(map).size(), 3u);
   EXPECT_EQ(peer_.Command("count 117"), "COUNT " + std::to_string(before + 1));
+  mapCloseData(map);
+}
+
+std::vector<std::vector<int>> gSortMessages;
+LRESULT OnSortProgress(HWND, UINT message, WPARAM wparam, LPARAM lparam) {
+  gSortMessages.push_back({static_cast<int>(message), static_cast<int>(wparam), static_cast<int>(lparam)});
+  return 0;
+}
+
+TEST_F(NewerRemoteMap, AServedMapIsSortedByItsServerWithItsProgressRelayed) {
+  HMAP map = mapOpenAnyData(ServerPath().c_str(), 0, nullptr);
+  ASSERT_NE(map, 0);
+  auto count = [this](int command) { return std::stoi(peer_.Command("count " + std::to_string(command)).substr(6)); };
+  ASSERT_EQ(peer_.Command("sorting 3"), "OK");
+  const HWND window = 0x7741;
+  RegisterWindow(window, OnSortProgress);
+  gSortMessages.clear();
+  const int logins = peer_.Stat("logins");
+  const int actions = count(201);
+  EXPECT_EQ(MapSortingSitePro(map, 0, 0, window, 0, 0, nullptr), 1);
+  EXPECT_EQ(count(131), 1);
+  EXPECT_EQ(count(201), actions);  // nothing is sorted here
+  EXPECT_EQ(peer_.Stat("logins"), logins + 1);  // on a connection of its own
+  // The server's steps, then the end.
+  const std::vector<std::vector<int>> expected = {{0x586, 25, 1}, {0x587, 50, 2}, {0x588, 75, 3}, {0x585, 100, 4}};
+  EXPECT_EQ(gSortMessages, expected);
+  gSortMessages.clear();
+  EXPECT_EQ(gsMapSorting(map, 0, window, 0), 1);
+  EXPECT_EQ(count(131), 2);
+  EXPECT_EQ(gSortMessages.size(), 4u);
+  RegisterWindow(window, nullptr);
+  // The map reads on as before.
+  EXPECT_EQ(ReadAll(map).size(), 3u);
+  mapCloseData(map);
+}
+
+TEST_F(OlderRemoteMap, AServerBeforeSortingIsNotAskedToSort) {
+  HMAP map = mapOpenAnyData(ServerPath().c_str(), 0, nullptr);
+  ASSERT_NE(map, 0);
+  MapSortingSitePro(map, 0, 0, 0, 0, 0, nullptr);
+  EXPECT_EQ(peer_.Command("count 131"), "COUNT 0");
+  EXPECT_EQ(ReadAll(map).size(), 3u);
   mapCloseData(map);
 }
 
