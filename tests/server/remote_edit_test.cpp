@@ -3,7 +3,6 @@
 // server on a fresh open after each edit.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -87,16 +86,7 @@ class RemoteEdit : public ::testing::Test {
     ASSERT_NE(peer_.Port(), 0);
     WriteTown(served_.path());
     WriteTown(local_.path());
-    const std::string set = "ALIAS#town";
-    ASSERT_EQ(peer_.Command("load " + set + " 0 701 " + served_.file("town.sit")), "OK");
-    ASSERT_EQ(peer_.Command("load " + set + " 0 730 " + served_.file("paint.rsc")), "OK");
-    const char* extensions[] = {"hdr", "dat", "sem", "gra"};
-    for (int i = 0; i < 4; ++i) {
-      const std::string file = served_.file(std::string("p1.") + extensions[i]);
-      if (std::filesystem::exists(file)) {
-        ASSERT_EQ(peer_.Command("load " + set + " 1 " + std::to_string(710 + i) + " " + file), "OK");
-      }
-    }
+    ServeSheetMap(peer_, served_.path(), "town", "town.sit");
   }
   void TearDown() override {
     CloseMapLink();

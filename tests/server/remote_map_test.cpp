@@ -26,21 +26,6 @@
 namespace kst::test {
 namespace {
 
-// Hands every file of a paint map (paint.sit, p1.*, paint.rsc in folder)
-// to the server as data set name.
-void Serve(PeerProcess& peer, const std::string& folder, const std::string& name) {
-  const std::string set = "ALIAS#" + name;
-  ASSERT_EQ(peer.Command("load " + set + " 0 701 " + folder + "/paint.sit"), "OK");
-  ASSERT_EQ(peer.Command("load " + set + " 0 730 " + folder + "/paint.rsc"), "OK");
-  const char* extensions[] = {"hdr", "dat", "sem", "gra"};
-  for (int i = 0; i < 4; ++i) {
-    const std::string file = folder + "/p1." + extensions[i];
-    if (std::filesystem::exists(file)) {
-      ASSERT_EQ(peer.Command("load " + set + " 1 " + std::to_string(710 + i) + " " + file), "OK");
-    }
-  }
-}
-
 std::vector<SheetObjectLayout> PaintObjects() {
   return {PaintObject(1, kPaintArea, {10, 10, 10, 90, 90, 90, 90, 10, 10, 10}),
           PaintObject(0, kPaintRedLine, {50, 5, 50, 95}), PaintObject(0, kPaintBlueLine, {5, 50, 95, 50})};
@@ -56,7 +41,7 @@ class RemoteMap : public ::testing::Test {
     SetRememberedLogin(1, kPeerUser, kPeerKey);
     ASSERT_NE(peer_.Port(), 0);
     local_ = WritePaintMap(dir_.path(), PaintObjects(), 100, 100);
-    Serve(peer_, dir_.path(), "paint");
+    ServeSheetMap(peer_, dir_.path(), "paint");
   }
   void TearDown() override {
     CloseMapLink();
