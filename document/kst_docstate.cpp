@@ -4,6 +4,7 @@
 
 #include "document/kst_doclist.h"
 #include "document/kst_site.h"
+#include "server/kst_maplink.h"
 #include "platform/kst_guard.h"
 #include "platform/kst_text.h"
 
@@ -66,10 +67,15 @@ int SaveMapOnServer(TKestrum& document, HSITE site, int link, const char16_t* na
 }
 
 void ClearSiteCache(TKestrum& document, HSITE site) {
-  // The block caches of the map's sheets; the local copies of a server
-  // map's data are cleared by its server connection.
+  // The block caches of the map's sheets, and for a map on a server that
+  // server's cache of its data set.
   TDocMap* map = MapOfDocument(document, site);
-  if (map && map->GetStorage()) map->GetStorage()->ClearCache();
+  TMapStorage* storage = map ? map->GetStorage() : nullptr;
+  if (!storage) return;
+  storage->ClearCache();
+  if (storage->IsMapLocal() || storage->GetAliasHandle() <= 0) return;
+  if (TMapLink* link = GetMapLinkByHandle(storage->GetServerHandle()))
+    link->ClearCache(static_cast<int32_t>(storage->GetAliasHandle()));
 }
 
 int SetLoadState(TKestrum& document, HSITE site, int state) {

@@ -137,7 +137,7 @@ int32_t TMapSocket::GetDataType(const char16_t* name) {
   if (received == 0) return 0;
   if (!GoodHead(reply, received, kRecordSize, 0)) {
     Report(kErrorBadReply, narrow ? "GetDataType" : "GetDataTypeUn");
-    Close(0);
+    CloseIfOutOfStep(&reply, received, kRecordSize);
     return 0;
   }
   if (reply.Status != 0) {
@@ -191,7 +191,7 @@ int32_t TMapSocket::OpenData(const char16_t* name, PASSPORTHEAD* head, int* mode
   if (received != static_cast<int>(sizeof reply) || header.Ident != kRecordIdent ||
       header.Command != kCommandOpenData) {
     Report(kErrorBadReply, "OpenData");
-    Close(0);  // the rest of the reply could not be told from the next one
+    CloseIfOutOfStep(reply, received, static_cast<int>(sizeof reply));
     return 0;
   }
   if (header.Status != 0) {

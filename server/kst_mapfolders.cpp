@@ -274,9 +274,11 @@ int TMapSocket::ReadFile(const char16_t* serverFile, char16_t* folder, int size,
     return 0;
   };
   const bool ordinary = command == 0;
-  if ((ordinary && !serverFile) || !folder || !folder[0] || size <= 0) return fail(60040);
+  // The buffer's room in characters, its terminating zero included.
+  const size_t room = size > 0 ? static_cast<size_t>(size / 2) : 0;
+  if ((ordinary && !serverFile) || !folder || room == 0 || !folder[0]) return fail(60040);
   if (serverBuild_ <= 0x70000) return fail(60032);
-  std::u16string local(folder, WideLength(folder, static_cast<size_t>(size / 2)));
+  std::u16string local(folder, WideLength(folder, room));
   std::u16string name;
   if (serverFile) {
     name.assign(serverFile, WideLength(serverFile, kMaxPathChars + 1));
@@ -286,9 +288,11 @@ int TMapSocket::ReadFile(const char16_t* serverFile, char16_t* folder, int size,
     // The server's name becomes one entry inside the caller's folder.
     if (own.empty() || own == u"." || own == u"..") return fail(60040);
     local += own;
-    const size_t n = std::min(local.size(), static_cast<size_t>(size / 2 - 1));
-    std::memcpy(folder, local.data(), n * 2);
-    folder[n] = 0;
+    // A cut path would name another file: one that does not fit is refused
+    // before anything is asked or made.
+    if (local.size() >= room) return fail(60040);
+    std::memcpy(folder, local.data(), local.size() * 2);
+    folder[local.size()] = 0;
   }
   return ReadDocument(0, name.empty() ? u"" : name.c_str(), nullptr, folder, size, ordinary ? kCommandReadFile : command,
                       error);

@@ -219,14 +219,24 @@ void TMapLink::FreeMapSocket(TMapSocket* socket, int index) {
   semaphore_.Release(1);
 }
 
+// A first socket that the client gave up after a reply it could not follow
+// connects and logs in again at once: one bad reply does not take the
+// server away. Under the table's lock.
+void TMapLink::RestoreGivenUp() {
+  TMapSocket* socket = sockets_[0];
+  if (socket && !busy_[0] && !socket->HasSocket() && socket->GivenUp()) socket->IsOpen(nullptr);
+}
+
 int TMapLink::IsActive() {
   CriticalLock hold(lock_);
+  RestoreGivenUp();
   return sockets_[0] && sockets_[0]->IsActive() ? 1 : 0;
 }
 
 void TMapLink::Probe() {
   if (down_) return;
   CriticalLock hold(lock_);
+  RestoreGivenUp();
   if (!sockets_[0] || !sockets_[0]->HasSocket()) {
     MarkDown();
     return;

@@ -206,6 +206,7 @@ class TMapLink {
   TMapSocket* FirstSocket();
 
  private:
+  void RestoreGivenUp();
   // Logs in with the stored kind and data, quiet; 1 when there is none to
   // use (a link that never logged in).
   int LogInAgain();

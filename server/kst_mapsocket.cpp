@@ -155,6 +155,7 @@ int TMapSocket::OpenSocket(int quiet) {
       Box(u"Set socket options fault", 190);
     int error = 0;
     if (SocketConnect(socket_, address, port_, kTimeoutMs, &error)) {
+      givenUp_ = 0;
       local_ = (isName_ && EqualNoCase(host_, "localhost")) || (!isName_ && std::strcmp(host_, "127.0.0.1") == 0);
       exchange_ = 0;
       return 1;
@@ -220,6 +221,9 @@ const char16_t* TMapSocket::GetWorkPath() {
 void TMapSocket::Close(int sendClose) {
   CloseThread();
   CriticalLock hold(lock_);
+  // Without the close record the client gives up a connection it can no
+  // longer follow.
+  givenUp_ = socket_ >= 0 && !sendClose ? 1 : 0;
   if (socket_ >= 0) {
     if (sendClose) {
       close_.Prepare(kCommandClose, kRecordSize);
@@ -235,9 +239,20 @@ void TMapSocket::Close(int sendClose) {
   ClearSessionKey();
 }
 
+void TMapSocket::CloseIfOutOfStep(const void* reply, int received, int size) {
+  bool longer = false;
+  if (reply && received >= kRecordHead) {
+    TMCRECORD head;
+    std::memcpy(&head, reply, kRecordHead);
+    longer = head.Ident == kRecordIdent && static_cast<int>(head.Length & kRecordLengthMask) > size;
+  }
+  if (received < size || longer) Close(0);
+}
+
 void TMapSocket::OnError(int error) {
   if (!IsConnectionError(error)) return;
   CriticalLock hold(lock_);
+  givenUp_ = 0;
   if (socket_ >= 0) SocketClose(socket_);
   socket_ = -1;
   login_.Arg4 = 0;
@@ -669,7 +684,7 @@ int32_t TMapSocket::OpenData(const char* name, PASSPORTHEAD* head, int* value) {
     if (received != static_cast<int>(sizeof reply) || header.Ident != kRecordIdent ||
         header.Command != kCommandOpenData8) {
       Report(kErrorBadReply, "OpenData");
-      Close(0);  // as in the exchange: the stream cannot be followed further
+      CloseIfOutOfStep(reply, received, static_cast<int>(sizeof reply));
       return 0;
     }
     if (header.Status != 0) {

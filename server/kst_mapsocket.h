@@ -90,6 +90,12 @@ class TMapSocket {
   // Sends the close record first when asked; the login version word
   // becomes 0 and the session key is cleared.
   void Close(int sendClose);
+  // After a reply of a fixed size with nothing behind it that broke the
+  // rules: the connection is given up only when the reply came short of
+  // size bytes or its own length word names more, so that the rest of it
+  // could not be told from the next reply. A whole record leaves the
+  // stream in step.
+  void CloseIfOutOfStep(const void* reply, int received, int size);
   // 1 while the socket is open and its probe finds no connection error.
   int IsActive();
   // Makes sure the socket is open and logged in: 1 was open, -1
@@ -380,6 +386,9 @@ class TMapSocket {
 
   // ---- State ----
   bool HasSocket() const { return socket_ >= 0; }
+  // 1 when the socket was closed by the client itself after a reply it
+  // could not follow, not by a connection error: the server is there.
+  int GivenUp() const { return givenUp_; }
   int LoggedIn() const { return logged_; }
   int32_t SessionIdent() const { return session_; }
   int32_t ServerBuild() const { return serverBuild_; }
@@ -443,6 +452,7 @@ class TMapSocket {
   int32_t serverFlags_ = 0;
   int local_ = 0;
   int lastError_ = 0;
+  int givenUp_ = 0;
 };
 
 #endif

@@ -230,6 +230,28 @@ int LinkSheetFilesLength(HANDLE handle, intptr_t map, int sheet, int32_t lengths
   return link->GetSheetFilesLength(static_cast<int32_t>(map), sheet, lengths) ? 1 : 0;
 }
 
+// A sorting run's progress, handed on to the caller's callback.
+struct SortCall {
+  SORTINGCALL call;
+  void* parm;
+};
+int RelaySortProgress(intptr_t user, int message, int value1, int value2) {
+  const SortCall* c = reinterpret_cast<const SortCall*>(user);
+  return static_cast<int>(c->call(c->parm, message, value1, value2));
+}
+
+int LinkSortMap(HANDLE handle, intptr_t map, HWND window, int mode, SORTINGCALL call, void* parm, int* asked) {
+  constexpr int32_t kSortingServer = 0x30505;  // the first build that sorts its data sets
+  *asked = 0;
+  TMapLink* link = GetMapLinkByHandle(handle);
+  if (!link || link->ServerVersion() < kSortingServer) return 0;
+  *asked = 1;
+  if (!FitsHandle(map)) return 0;
+  SortCall relay{call, parm};
+  return link->MapSorting(window, mode, call ? RelaySortProgress : nullptr, reinterpret_cast<intptr_t>(&relay),
+                          static_cast<int32_t>(map));
+}
+
 // The change list of a sheet as the storage takes it: the block's head
 // and entries become an UPDATEANSWERHEAD and its items (entry 0, the
 // sheet's, gives the zero head), the data area follows the items, and
@@ -590,8 +612,10 @@ int SqliteZoom(intptr_t connection) {
 uint32_t ServerDataKind(const char16_t* name) {
   const intptr_t handle = GetMapLinkHandleByAlias(name, 1);
   if (TMapLink* link = GetMapLinkByHandle(handle)) {
+    // A server that names no kind is taken to hold a map.
     if (const int32_t kind = link->GetDataType(name)) return static_cast<uint32_t>(kind);
     link->Probe();
+    return kPassportSignature;
   }
   // A link that lost its server after a login works from its local caches:
   // a name whose map sheet is kept there is a map.
@@ -625,6 +649,7 @@ void InstallServerServices() {
   links.openList = LinkOpenList;
   links.createList = LinkCreateList;
   links.sheetFilesLength = LinkSheetFilesLength;
+  links.sortMap = LinkSortMap;
   links.updatedObjects = LinkUpdatedObjects;
   links.appendObject = LinkAppendObject;
   links.updateObject = LinkUpdateObject;

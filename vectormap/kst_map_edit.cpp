@@ -228,8 +228,10 @@ int TMap::UpdateObject(int number, int sheet, FVSPR* given, const char* metric, 
       if (oldMetric.empty()) {
         head->Metric = 0;
       } else if (length > oldMetric.size()) {
+        // A longer record stays only where it is the last of the file; a
+        // file whose length is not known cannot show that.
         const int64_t end = storage_->RecordFileLength(sheet, 1);
-        if (metricAt + static_cast<int64_t>(oldMetric.size()) < end) head->Metric = 0;
+        if (end < 0 || metricAt + static_cast<int64_t>(oldMetric.size()) < end) head->Metric = 0;
       }
       if (!head->Metric) head->Local &= static_cast<uint16_t>(~0xF0);
     }

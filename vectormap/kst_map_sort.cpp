@@ -8,6 +8,7 @@
 #include "platform/kst_text.h"
 #include "vectormap/kst_map.h"
 #include "vectormap/kst_mapsort_seam.h"
+#include "vectormap/kst_server_seam.h"
 
 namespace kst {
 namespace {
@@ -42,8 +43,20 @@ int TMap::WriteToLog(int sheet, uint32_t key, int kind) {
 
 int TMap::MapSorting(HWND window, int mode, SORTINGCALL call, void* parm, int format, int passwordMode,
                      const char16_t* password) {
-  // A map on the map server would be sorted by its server; no server link
-  // carries that request, so such a map goes on as a local one.
+  // A map on the map server is sorted by its server when that server can;
+  // with an older one, or without its link, the map goes on as a local one.
+  if (GetAliasHandle() != 0 && storage_) {
+    const ServerLinkAccess& server = GetServerLinkAccess();
+    int asked = 0;
+    const int sorted = server.sortMap ? server.sortMap(GetServerHandle(), GetAliasHandle(), window, mode, call, parm,
+                                                       &asked)
+                                      : 0;
+    if (asked) {
+      if (sorted <= 0) return 0;
+      AdjustData();
+      return 1;
+    }
+  }
   bool rebuild = false;
   bool formatDecides = true;
   if (mode != 0x590) {

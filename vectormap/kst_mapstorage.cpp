@@ -90,6 +90,9 @@ int TMapStorage::OpenPasp(const char16_t* name, uint32_t mode, int* closedBadly,
   accessMode_ = (mode & 0xC0000000u) ? (mode & 0xC0000000u) : kStorageReadWrite;
   shareMode_ = 3;
   name_.assign(name, std::min<size_t>(WideLength(name), 511));
+  // A server path in any case of its prefix is kept as "HOST#", the form
+  // by which the storage and its server calls know it.
+  if (StartsWithNoCase(name_, u"HOST#")) name_.replace(0, 5, u"HOST#");
 
   int readMode = 1;
   if (name_.compare(0, 5, u"HOST#") == 0) {

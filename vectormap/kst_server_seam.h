@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kstdefs.h"
+#include "kstmap/mapsort.h"
 #include "kstmap/translog.h"
 
 namespace kst {
@@ -182,6 +183,13 @@ struct ServerLinkAccess {
   int (*usesCache)(HANDLE link) = nullptr;
   // A new, closed sheet cache that the caller deletes, or null.
   ServerSheetCache* (*newSheetCache)() = nullptr;
+  // ---- Sorting ----
+  // Sorts the data set on the link's server, its progress going to the
+  // callback or else the window; *asked is 1 when the server was asked
+  // (a link of a server of build 0x30505 or later), else 0 and the caller
+  // sorts the map itself. The server's answer: 1 sorted, 0 or below not.
+  int (*sortMap)(HANDLE link, intptr_t serverMap, HWND window, int mode, SORTINGCALL call, void* parm,
+                 int* asked) = nullptr;
 };
 
 // The answer of updatedObjects: this head, Count items, then the records

@@ -84,6 +84,12 @@ int TMapStorage::FlushListWrites(int sheet) {
 int64_t TMapStorage::RecordFileLength(int sheet, int stream) {
   LISTSTACK* s = GetListStack(sheet);
   if (!s || stream < 1 || stream > 3) return -1;
+  if (serverMap_ != 0) {
+    // The server's files: their lengths as the server reports them now.
+    int32_t lengths[3] = {};
+    if (!GetSheetFilesLength(sheet, nullptr, &lengths[0], &lengths[1], &lengths[2])) return -1;
+    return static_cast<uint32_t>(lengths[stream - 1]);
+  }
   if (sitxActive_) {
     return stream == 1 ? sitx_.GetDataSize() : stream == 2 ? sitx_.GetSemnSize() : sitx_.GetDrawSize();
   }
@@ -185,6 +191,18 @@ int TMapStorage::PlaceRecord(int sheet, int stream, HEADRECORD* head, const char
     if (WriteServer(sheet, kRequestOf[stream], &at, record, static_cast<int>(length)) <= 0) return Error(60004), 0;
     if (stream == kStreamData) head->Local &= static_cast<uint16_t>(~0xF0);
     *slot = static_cast<uint32_t>(at);
+    if (at != p) {
+      // A record the server placed elsewhere (at the end): the cache is
+      // made to reach it, so that this client reads it back as written.
+      const int64_t newEnd = at + length;
+      const int sheets = head_.Count;
+      if (stream == kStreamData) {
+        if (newEnd <= 0x7FFFF && sheets <= 511) s->data.Reallocate(static_cast<uint64_t>(newEnd), newEnd);
+      } else if (newEnd < 0x40000 || sheets <= 511) {
+        if (stream == kStreamSemn) s->semn.Reallocate(static_cast<uint32_t>(newEnd), newEnd);
+        else s->draw.Reallocate(static_cast<uint32_t>(newEnd), newEnd);
+      }
+    }
     patch(at);
     return static_cast<int>(length);
   }

@@ -27,20 +27,6 @@
 namespace kst::test {
 namespace {
 
-// Hands the files of the paint map in folder to the server as data set name.
-void Serve(PeerProcess& peer, const std::string& folder, const std::string& name) {
-  const std::string set = "ALIAS#" + name;
-  ASSERT_EQ(peer.Command("load " + set + " 0 701 " + folder + "/paint.sit"), "OK");
-  ASSERT_EQ(peer.Command("load " + set + " 0 730 " + folder + "/paint.rsc"), "OK");
-  const char* extensions[] = {"hdr", "dat", "sem", "gra"};
-  for (int i = 0; i < 4; ++i) {
-    const std::string file = folder + "/p1." + extensions[i];
-    if (std::filesystem::exists(file)) {
-      ASSERT_EQ(peer.Command("load " + set + " 1 " + std::to_string(710 + i) + " " + file), "OK");
-    }
-  }
-}
-
 // A semantics record: one characteristic (code 5) of text "abc".
 std::vector<unsigned char> Semantics(unsigned char letter) {
   return {0xFF, 0x7F, 0x0C, 0x00, 0x05, 0x00, 0x00, 0x03, 'a', 'b', letter, 0};
@@ -111,7 +97,7 @@ class RemoteCache : public ::testing::Test {
     std::filesystem::create_directories(cache);
     ASSERT_EQ(mapSetCachePath(cache.c_str()), 1);
     WritePaintMap(dir_.path(), Objects(), 100, 100);
-    Serve(peer_, dir_.path(), "paint");
+    ServeSheetMap(peer_, dir_.path(), "paint");
     path_ = Utf8ToUtf16(peer_.Path("paint"));
   }
   void TearDown() override {

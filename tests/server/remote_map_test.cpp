@@ -18,27 +18,13 @@
 #include "vectormap/kst_mapstorage.h"
 #include "platform/kst_gdi.h"
 #include "platform/kst_text.h"
+#include "platform/kst_window.h"
 #include "server/kst_maplink.h"
 #include "object_images.h"
 #include "server_fixture.h"
 
 namespace kst::test {
 namespace {
-
-// Hands every file of a paint map (paint.sit, p1.*, paint.rsc in folder)
-// to the server as data set name.
-void Serve(PeerProcess& peer, const std::string& folder, const std::string& name) {
-  const std::string set = "ALIAS#" + name;
-  ASSERT_EQ(peer.Command("load " + set + " 0 701 " + folder + "/paint.sit"), "OK");
-  ASSERT_EQ(peer.Command("load " + set + " 0 730 " + folder + "/paint.rsc"), "OK");
-  const char* extensions[] = {"hdr", "dat", "sem", "gra"};
-  for (int i = 0; i < 4; ++i) {
-    const std::string file = folder + "/p1." + extensions[i];
-    if (std::filesystem::exists(file)) {
-      ASSERT_EQ(peer.Command("load " + set + " 1 " + std::to_string(710 + i) + " " + file), "OK");
-    }
-  }
-}
 
 std::vector<SheetObjectLayout> PaintObjects() {
   return {PaintObject(1, kPaintArea, {10, 10, 10, 90, 90, 90, 90, 10, 10, 10}),
@@ -47,13 +33,15 @@ std::vector<SheetObjectLayout> PaintObjects() {
 
 class RemoteMap : public ::testing::Test {
  protected:
+  RemoteMap() = default;
+  explicit RemoteMap(const std::vector<std::string>& options) : peer_(options) {}
   void SetUp() override {
     messages_ = ReadyPaintTest();
     CloseMapLink();
     SetRememberedLogin(1, kPeerUser, kPeerKey);
     ASSERT_NE(peer_.Port(), 0);
     local_ = WritePaintMap(dir_.path(), PaintObjects(), 100, 100);
-    Serve(peer_, dir_.path(), "paint");
+    ServeSheetMap(peer_, dir_.path(), "paint");
   }
   void TearDown() override {
     CloseMapLink();
@@ -66,6 +54,18 @@ class RemoteMap : public ::testing::Test {
   ScratchDir dir_{"remote_map"};
   std::string local_;
   int messages_ = 0;
+};
+
+// The same map on a server of build 0x70101.
+class NewerRemoteMap : public RemoteMap {
+ protected:
+  NewerRemoteMap() : RemoteMap({"--build", std::to_string(0x70101)}) {}
+};
+
+// The same map on a server of build 0x30504, which does not sort.
+class OlderRemoteMap : public RemoteMap {
+ protected:
+  OlderRemoteMap() : RemoteMap({"--build", std::to_string(0x30504)}) {}
 };
 
 std::vector<COLORREF> Picture(HMAP map) {
@@ -137,6 +137,133 @@ TEST_F(RemoteMap, AfterARestartTheNextReadReopensOnce) {
   EXPECT_EQ(std::stoi(peer_.Command("count 104").substr(6)) + old, opens + 1);
   EXPECT_EQ(old, 0);
   mapCloseData(remote);
+}
+
+// One malformed reply fails its own request only: the connection stays
+// up and the next open goes to the server at once.
+TEST_F(RemoteMap, AMalformedReplyFailsItsRequestAndTheNextGoesOut) {
+  ASSERT_EQ(mapOpenConnect("127.0.0.1", peer_.Port()), 1);
+  TMCUSERPARM login = PeerLogin();
+  ASSERT_EQ(mapRegisterUserEx(1, &login), 1);
+  auto count = [this](int command) { return std::stoi(peer_.Command("count " + std::to_string(command)).substr(6)); };
+  // A map is opened with the kind check (12, whose reply must carry the
+  // identifier) and then the open itself (104, which must also echo its
+  // command); a map's data is read with 112: each fault hits one of them.
+  const struct {
+    const char* fault;
+    int hit;  // the request whose reply is malformed
+  } cases[] = {{"magic 1", 12}, {"magic 1", 104}, {"command 1", 104}, {"magic 1", 112}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.fault) + " on " + std::to_string(c.hit));
+    int32_t error = 0;
+    const int hits = count(c.hit);
+    if (c.hit == 112) {
+      // A read of an open map's sheet.
+      HMAP map = mapOpenAnyData(ServerPath().c_str(), 0, &error);
+      ASSERT_NE(map, 0);
+      ASSERT_EQ(peer_.Command(std::string("fault ") + c.fault), "OK");
+      char head[48] = {};
+      EXPECT_LE(Doc(map)->GetMap(0)->Map().GetStorage()->ReadServer(1, 710, 0, head, 48), 0);
+      mapCloseData(map);
+      EXPECT_GT(count(c.hit), hits);
+    } else {
+      // The kind check answered first, then the open takes the fault.
+      if (c.hit == 104) {
+        ASSERT_EQ(peer_.Command("fault status 1 0"), "OK");
+      }
+      ASSERT_EQ(peer_.Command(std::string("fault ") + c.fault), "OK");
+      const int logins = peer_.Stat("logins");
+      // A kind the server did not name is taken for a map, whose open goes
+      // on; a failed open gives no map.
+      HMAP map = mapOpenAnyData(ServerPath().c_str(), 0, &error);
+      EXPECT_EQ(map != 0, c.hit == 12);
+      if (map) mapCloseData(map);
+      EXPECT_EQ(count(c.hit), hits + 1);
+      // A whole reply with nothing behind it leaves the connection as it
+      // was; a read's, whose data may follow, makes it anew.
+      EXPECT_EQ(peer_.Stat("logins"), logins);
+    }
+    EXPECT_EQ(mapIsServerActiveEx(1), 1);
+    const int opens = count(104);
+    HMAP map = mapOpenAnyData(ServerPath().c_str(), 0, &error);
+    EXPECT_NE(map, 0) << error;
+    EXPECT_GT(count(104), opens);
+    if (map) {
+      EXPECT_EQ(ReadAll(map).size(), 3u);
+      mapCloseData(map);
+    }
+  }
+}
+
+TEST_F(RemoteMap, ServerPathsAreKnownAndOpenInAnyCaseOfTheirPrefix) {
+  constexpr int kPassport = 0x00505350;
+  const std::string path = peer_.Path("paint");
+  const std::string lower = "host" + path.substr(4);
+  ASSERT_EQ(path.substr(0, 5), "HOST#");
+  // The server's kind, and a map for a data set it does not know.
+  EXPECT_EQ(mapCheckFileExUn(ServerPath().c_str()), kPassport);
+  const int asked = std::stoi(peer_.Command("count 12").substr(6));
+  EXPECT_EQ(mapCheckFileExUn(ServerPath("absent").c_str()), kPassport);
+  EXPECT_EQ(std::stoi(peer_.Command("count 12").substr(6)), asked + 1);
+  EXPECT_EQ(mapCheckFileExUn(Utf8ToUtf16(lower).c_str()), kPassport);
+  int32_t error = 0;
+  HMAP map = mapOpenAnyData(Utf8ToUtf16(lower).c_str(), 0, &error);
+  ASSERT_NE(map, 0) << error;
+  EXPECT_EQ(ReadAll(map).size(), 3u);
+  mapCloseData(map);
+}
+
+TEST_F(NewerRemoteMap, ClearingADocumentsCachesClearsTheServersCacheOfItsMap) {
+  HMAP map = mapOpenAnyData(ServerPath().c_str(), 0, nullptr);
+  ASSERT_NE(map, 0);
+  const int before = std::stoi(peer_.Command("count 117").substr(6));
+  mapClearDocCache(map);
+  // The request has no reply: the next exchange follows it on the socket.
+  EXPECT_EQ(ReadAll(map).size(), 3u);
+  EXPECT_EQ(peer_.Command("count 117"), "COUNT " + std::to_string(before + 1));
+  mapCloseData(map);
+}
+
+std::vector<std::vector<int>> gSortMessages;
+LRESULT OnSortProgress(HWND, UINT message, WPARAM wparam, LPARAM lparam) {
+  gSortMessages.push_back({static_cast<int>(message), static_cast<int>(wparam), static_cast<int>(lparam)});
+  return 0;
+}
+
+TEST_F(NewerRemoteMap, AServedMapIsSortedByItsServerWithItsProgressRelayed) {
+  HMAP map = mapOpenAnyData(ServerPath().c_str(), 0, nullptr);
+  ASSERT_NE(map, 0);
+  auto count = [this](int command) { return std::stoi(peer_.Command("count " + std::to_string(command)).substr(6)); };
+  ASSERT_EQ(peer_.Command("sorting 3"), "OK");
+  const HWND window = 0x7741;
+  RegisterWindow(window, OnSortProgress);
+  gSortMessages.clear();
+  const int logins = peer_.Stat("logins");
+  const int actions = count(201);
+  EXPECT_EQ(MapSortingSitePro(map, 0, 0, window, 0, 0, nullptr), 1);
+  EXPECT_EQ(count(131), 1);
+  EXPECT_EQ(count(201), actions);  // nothing is sorted here
+  EXPECT_EQ(peer_.Stat("logins"), logins + 1);  // on a connection of its own
+  // The server's steps, then the end.
+  const std::vector<std::vector<int>> expected = {{0x586, 25, 1}, {0x587, 50, 2}, {0x588, 75, 3}, {0x585, 100, 4}};
+  EXPECT_EQ(gSortMessages, expected);
+  gSortMessages.clear();
+  EXPECT_EQ(gsMapSorting(map, 0, window, 0), 1);
+  EXPECT_EQ(count(131), 2);
+  EXPECT_EQ(gSortMessages.size(), 4u);
+  RegisterWindow(window, nullptr);
+  // The map reads on as before.
+  EXPECT_EQ(ReadAll(map).size(), 3u);
+  mapCloseData(map);
+}
+
+TEST_F(OlderRemoteMap, AServerBeforeSortingIsNotAskedToSort) {
+  HMAP map = mapOpenAnyData(ServerPath().c_str(), 0, nullptr);
+  ASSERT_NE(map, 0);
+  MapSortingSitePro(map, 0, 0, 0, 0, 0, nullptr);
+  EXPECT_EQ(peer_.Command("count 131"), "COUNT 0");
+  EXPECT_EQ(ReadAll(map).size(), 3u);
+  mapCloseData(map);
 }
 
 // The entries of a storage's change list: number and change, by number.

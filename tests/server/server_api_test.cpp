@@ -188,6 +188,53 @@ TEST_F(ServerApi, LoginKindsUserNamesAndConnectionSettings) {
   EXPECT_EQ(mapGetConnectPort(), peer_.Port());
 }
 
+// A download whose full local path does not fit into the caller's buffer is
+// refused before anything is made; one that fits is written under its own
+// name and its path written back whole.
+TEST_F(ServerApi, ADownloadWhoseLocalPathDoesNotFitIsRefused) {
+  ASSERT_EQ(mapOpenConnect("127.0.0.1", peer_.Port()), 1);
+  TMCUSERPARM login = PeerLogin();
+  ASSERT_EQ(mapRegisterUserEx(1, &login), 1);
+  const std::vector<unsigned char> content = RandomBytes(500, 3);
+  const std::string local = dir_.file("tight_name.bin");
+  WriteBytes(local, content);
+  const std::u16string localWide = Utf8ToUtf16(local);
+  ASSERT_EQ(mapSaveFileOnServer(1, reinterpret_cast<const WCHAR*>(u"d"),
+                                reinterpret_cast<const WCHAR*>(localWide.c_str())),
+            1);
+  const std::string back = dir_.file("back");
+  std::filesystem::create_directory(back);
+  const std::u16string folder = Utf8ToUtf16(back);
+  const std::u16string full = folder + u"\\tight_name.bin";
+  const auto server = reinterpret_cast<const WCHAR*>(u"d\\tight_name.bin");
+  // Room for the folder and a few characters, for all but the last one of
+  // the full path, and for the full path with its zero.
+  for (size_t room : {folder.size() + 2, full.size(), full.size() + 1}) {
+    SCOPED_TRACE(room);
+    std::u16string buffer = folder;
+    buffer.resize(room, 0);
+    int error = 0;
+    int result = 0;
+    for (int i = 0; i < 100; ++i) {
+      // The upload may still be arriving at the server.
+      result = mapReadFileOnServer(1, server, reinterpret_cast<WCHAR*>(buffer.data()), static_cast<int>(room * 2),
+                                   &error);
+      if (result || error == 60040) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (room > full.size()) {
+      ASSERT_EQ(result, 1) << error;
+      EXPECT_EQ(std::u16string(buffer.c_str()), full);
+      EXPECT_TRUE(ReadBytes(back + "/tight_name.bin") == content);
+    } else {
+      EXPECT_EQ(result, 0);
+      EXPECT_EQ(error, 60040);
+      EXPECT_EQ(std::u16string(buffer.c_str()), folder);
+      EXPECT_TRUE(FolderFiles(back).empty());
+    }
+  }
+}
+
 TEST_F(ServerApi, UserListCopyRightAndGeodatabaseLists) {
   const WCHAR* none = nullptr;
   int error = 0;

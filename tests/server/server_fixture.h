@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -88,6 +89,23 @@ class BoxRecorder {
   std::mutex lock_;
   std::vector<std::u16string> texts_;
 };
+
+// Hands the files of a map written in folder to the server as data set
+// "ALIAS#name": its passport, its classifier "paint.rsc" and the files of
+// its sheet "p1" that exist.
+inline void ServeSheetMap(PeerProcess& peer, const std::string& folder, const std::string& name,
+                          const std::string& passport = "paint.sit") {
+  const std::string set = "ALIAS#" + name;
+  ASSERT_EQ(peer.Command("load " + set + " 0 701 " + folder + "/" + passport), "OK");
+  ASSERT_EQ(peer.Command("load " + set + " 0 730 " + folder + "/paint.rsc"), "OK");
+  const char* extensions[] = {"hdr", "dat", "sem", "gra"};
+  for (int i = 0; i < 4; ++i) {
+    const std::string file = folder + "/p1." + extensions[i];
+    if (std::filesystem::exists(file)) {
+      ASSERT_EQ(peer.Command("load " + set + " 1 " + std::to_string(710 + i) + " " + file), "OK");
+    }
+  }
+}
 
 // A socket connected to the test server and logged in as its user.
 inline bool Connect(TMapSocket& socket, const PeerProcess& peer, int32_t session = 0) {
