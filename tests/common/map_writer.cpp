@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/test_paths.h"
+
 namespace kst::test {
 
 void Put32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
@@ -65,6 +67,19 @@ void SetUtmZone35(PassportLayout& l) {
   SetUtm(l, 27);
   l.dataProjection = 0;
   l.zoneNumber = 35;
+}
+
+std::string WriteUtm35Map(const std::string& folder, const std::vector<unsigned char>& rsc) {
+  PassportLayout l;
+  l.mapName = "Utm";
+  l.rscName = "map.rsc";
+  l.scale = 10000;
+  l.placeKind = 1;
+  SetUtmZone35(l);
+  l.sheets = {SheetFilesLayout("0101")};
+  const std::string name = WriteSheetMap(folder, "utm.sit", l, {{}});
+  WriteBytes(folder + "/map.rsc", rsc);
+  return name;
 }
 
 std::vector<unsigned char> BuildPassport(const PassportLayout& l) {

@@ -62,6 +62,10 @@ void SetUtm(PassportLayout& layout, double axisDegrees);
 // UTM zone 35 (axis 27 E) with the data-projection flag 0, as the register
 // of that map type keeps it.
 void SetUtmZone35(PassportLayout& layout);
+// Writes an empty one-sheet map "utm.sit" of UTM zone 35 at scale 10,000
+// ("Utm", sheet "0101") and its classifier "map.rsc" of the bytes given
+// into the folder: the passport's name.
+std::string WriteUtm35Map(const std::string& folder, const std::vector<unsigned char>& rsc);
 
 // One object of a sheet: its 48-byte head and the records it points to.
 // The metric is a record of 32-bit integer 2D points (0x7FFE7FFE) of one

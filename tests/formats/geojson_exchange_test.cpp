@@ -78,15 +78,8 @@ double OgrArea(const std::string& line) {
 class GeoJsonExchangeTest : public testing::Test {
  protected:
   void SetUp() override {
-    PassportLayout l;
-    l.mapName = "Utm";
-    l.rscName = "map.rsc";
-    l.scale = 10000;
-    l.placeKind = 1;
-    SetUtmZone35(l);
-    l.sheets = {SheetFilesLayout("0101")};
-    const std::string name = WriteSheetMap(dir_.path(), "utm.sit", l, {{}});
-    WriteBytes(dir_.file("map.rsc"), SmallClassifier().Build());
+    const auto rsc = SmallClassifier().Build();
+    const std::string name = WriteUtm35Map(dir_.path(), std::vector<unsigned char>(rsc.begin(), rsc.end()));
     doc_ = mapOpenDataUn(U(name).c_str(), 0);
     ASSERT_NE(doc_, 0);
     ASSERT_EQ(mapIsGeoSupported(doc_), 1);

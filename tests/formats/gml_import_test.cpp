@@ -555,17 +555,10 @@ namespace {
 class UtmImportTest : public testing::Test {
  protected:
   void SetUp() override {
-    PassportLayout l;
-    l.mapName = "Utm";
-    l.rscName = "map.rsc";
-    l.scale = 10000;
-    l.placeKind = 1;
-    SetUtmZone35(l);
-    l.sheets = {SheetFilesLayout("0101")};
-    const std::string name = WriteSheetMap(dir_.path(), "utm.sit", l, {{}});
     RscFileLayout rsc = SmallClassifier();
     rsc.kinds.push_back(KindLayout(51000000, "V1", "Arrow", 4, 1));
-    WriteBytes(dir_.file("map.rsc"), rsc.Build());
+    const auto bytes = rsc.Build();
+    const std::string name = WriteUtm35Map(dir_.path(), std::vector<unsigned char>(bytes.begin(), bytes.end()));
     doc_ = mapOpenDataUn(U(name).c_str(), 0);
     ASSERT_NE(doc_, 0);
   }
