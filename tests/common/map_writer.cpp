@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/test_paths.h"
-
 namespace kst::test {
 
 void Put32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
@@ -69,6 +67,18 @@ void SetUtmZone35(PassportLayout& l) {
   l.zoneNumber = 35;
 }
 
+namespace {
+
+// Writes the bytes as the whole file (nothing when it cannot be made).
+void WriteWhole(const std::string& path, const std::vector<unsigned char>& bytes) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return;
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
+}
+
+}  // namespace
+
 std::string WriteUtm35Map(const std::string& folder, const std::vector<unsigned char>& rsc) {
   PassportLayout l;
   l.mapName = "Utm";
@@ -78,7 +88,7 @@ std::string WriteUtm35Map(const std::string& folder, const std::vector<unsigned 
   SetUtmZone35(l);
   l.sheets = {SheetFilesLayout("0101")};
   const std::string name = WriteSheetMap(folder, "utm.sit", l, {{}});
-  WriteBytes(folder + "/map.rsc", rsc);
+  WriteWhole(folder + "/map.rsc", rsc);
   return name;
 }
 
@@ -330,23 +340,15 @@ std::string WriteSheetMap(const std::string& folder, const std::string& mapFile,
     s.recordCount = static_cast<int32_t>(sheets[i].size());
     if (!f.graphics.empty()) s.fileFlags |= 0x08;
     auto write = [&](const std::string& name, const std::vector<unsigned char>& bytes) {
-      FILE* out = std::fopen((folder + "/" + name).c_str(), "wb");
-      if (!out) return;
-      if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
-      std::fclose(out);
+      WriteWhole(folder + "/" + name, bytes);
     };
     write(s.headFile, f.head);
     write(s.metricFile, f.metric);
     write(s.semanticsFile, f.semantics);
     if (!f.graphics.empty()) write(s.graphicsFile, f.graphics);
   }
-  std::vector<unsigned char> passport = BuildPassport(layout);
   const std::string path = folder + "/" + mapFile;
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (out) {
-    std::fwrite(passport.data(), 1, passport.size(), out);
-    std::fclose(out);
-  }
+  WriteWhole(path, BuildPassport(layout));
   return path;
 }
 
