@@ -14,6 +14,12 @@ namespace {
 
 constexpr int kGdalByte = 1, kGdalUInt16 = 2, kGdalInt16 = 3;
 
+// The block buffer of one band and of all bands together at most: a file
+// that claims larger blocks (a row of a billion pixels) is not opened
+// rather than allocating what its header asks for.
+constexpr int64_t kBandBlockLimit = int64_t(256) << 20;
+constexpr int64_t kBlocksLimit = int64_t(1) << 30;
+
 }  // namespace
 
 // ---- TGdalBand ----
@@ -49,7 +55,7 @@ bool TGdalBand::Init(void* dataset, int index) {
   if (blockWidth <= 0 || blockHeight <= 0) return false;
   bytesPerBlockRow = blockWidth * (word ? 2 : 1);
   bufferSize = int64_t(bytesPerBlockRow) * blockHeight;
-  if (int64_t(blockWidth) * (word ? 2 : 1) > INT32_MAX || bufferSize > INT32_MAX) return false;
+  if (int64_t(blockWidth) * (word ? 2 : 1) > INT32_MAX || bufferSize > kBandBlockLimit) return false;
   buffer = new (std::nothrow) uint8_t[size_t(bufferSize)];
   return buffer != nullptr;
 }
@@ -109,9 +115,12 @@ bool TGdalRst::Open(const char16_t* name, bool) {
   bandList = new (std::nothrow) TGdalBand*[size_t(count)]();
   if (!bandList) return false;
   bands = count;
+  int64_t blocks = 0;
   for (int i = 0; i < count; ++i) {
     bandList[i] = new (std::nothrow) TGdalBand();
     if (!bandList[i] || !bandList[i]->Init(dataset, i)) return false;
+    blocks += bandList[i]->bufferSize;
+    if (blocks > kBlocksLimit) return false;
   }
   const TGdalBand& first = *bandList[0];
   for (int i = 1; i < count; ++i) {

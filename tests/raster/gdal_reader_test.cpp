@@ -213,6 +213,40 @@ TEST(GdalReader, DepthsPalettesRefusalsAndCache) {
   EXPECT_FALSE(junk.Open(U(dir.file("junk.tif")).c_str(), false));
 }
 
+// A little-endian TIFF of one uncompressed 1-bit strip of the width and
+// height given; its header alone, the strip's bytes are not there.
+std::vector<unsigned char> BareTiff(uint32_t width, uint32_t height) {
+  std::vector<unsigned char> b = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  auto put = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.push_back(uint8_t(v >> (8 * i)));
+  };
+  const uint32_t entries[][3] = {{256, 4, width}, {257, 4, height}, {258, 3, 1}, {259, 3, 1},
+                                 {262, 3, 1},     {273, 4, 8},      {278, 4, height}, {279, 4, 1}};
+  put(8, 2);
+  for (const auto& e : entries) {
+    put(e[0], 2);
+    put(e[1], 2);
+    put(1, 4);
+    put(e[2], 4);
+  }
+  put(0, 4);
+  return b;
+}
+
+// A header that claims blocks of a billion pixels is refused without
+// allocating them; a wide image within bounds opens.
+TEST(GdalReader, BlocksBeyondTheirBoundAreRefused) {
+  if (GdalAbsent()) GTEST_SKIP() << "runs in the entry with GDAL";
+  ScratchDir dir("gdal_blocks");
+  WriteBytes(dir.file("huge.tif"), BareTiff(1073741861u, 23));
+  TGdalRst huge;
+  EXPECT_FALSE(huge.Open(U(dir.file("huge.tif")).c_str(), false));
+  WriteBytes(dir.file("wide.tif"), BareTiff(100000u, 23));
+  TGdalRst wide;
+  ASSERT_TRUE(wide.Open(U(dir.file("wide.tif")).c_str(), false));
+  EXPECT_EQ(wide.width, 100000);
+}
+
 TEST(GdalReader, TruncatedCompressedFilesFailCleanly) {
   if (GdalAbsent()) GTEST_SKIP() << "runs in the entry with GDAL";
   KST_NEED(HaveTools(), "gdal-bin (gdal_translate)");
