@@ -353,8 +353,9 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   // points (a shifted line), 0 for the others: the frame tests of the
   // search widen the head's frame by it.
   int64_t SeekSignReach(TMap& map, const FVSPR& head);
-  // The most any kind's sign of the classifier reaches so at this view,
-  // in stored units, for the candidates of the sheet's seek index.
+  // Fills seekReach_ with that reach of the classifier's line kinds at
+  // this view (left empty when none reaches) and gives the farthest, for
+  // the candidates of the sheet's seek index.
   int64_t SeekReachOfKinds(TMap& map);
   // The text parameters of the object's sign and its size factor; null
   // when it has none.
@@ -375,6 +376,7 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   int32_t baseScale_ = 0;
   std::vector<char> graphicCopy_;  // the graphic description being drawn
   std::vector<int> candidates_;    // the objects of a sheet a search tests
+  std::vector<int64_t> seekReach_; // the search's reach off the points by internal code
 
   void* owner_ = nullptr;
   TScaleBands bands_;

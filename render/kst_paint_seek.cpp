@@ -160,24 +160,32 @@ int64_t TPaintControl::SeekSignReach(TMap& map, const FVSPR& head) {
   TMapRsc* rsc = map.GetResource();
   if ((head.Local & 0xF) != 0 || !head.Metric || !rsc || !rsc->IsActive() || !head.Code) return 0;
   const VIEPAR* sign = SignRecordOf(*rsc, head.Code);
-  if (!sign) return 0;
+  // Only shifted lines and the draw lists that may hold one are tested off
+  // their points.
+  if (!sign || (sign->Number != 159 && sign->Number != 147)) return 0;
   const int32_t pixels = SignTestOffset(sign->Number, reinterpret_cast<const char*>(sign) + sizeof(VIEPAR),
                                         sign->Length - sizeof(VIEPAR), SeekSignFactor(map, head));
   return UnitsOfPixels(pixels, GetHorPixInUnit(), GetVerPixInUnit());
 }
 
 int64_t TPaintControl::SeekReachOfKinds(TMap& map) {
+  seekReach_.clear();
   TMapRsc* rsc = map.GetResource();
   if (!rsc || !rsc->IsActive()) return 0;
-  int64_t reach = 0;
+  int64_t farthest = 0;
   FVSPR head{};
   head.Metric = 1;
-  for (int incode = 1; incode <= rsc->GetObjCount(); ++incode) {
+  const int kinds = rsc->GetObjCount();
+  for (int incode = 1; incode <= kinds && incode <= UINT16_MAX; ++incode) {
     if (rsc->GetObjLocal(incode) != 0) continue;
     head.Code = static_cast<uint16_t>(incode);
-    reach = std::max(reach, SeekSignReach(map, head));
+    const int64_t reach = SeekSignReach(map, head);
+    if (reach <= 0) continue;
+    if (seekReach_.empty()) seekReach_.assign(size_t(kinds) + 1, 0);
+    seekReach_[size_t(incode)] = reach;
+    farthest = std::max(farthest, reach);
   }
-  return reach;
+  return farthest;
 }
 
 int TPaintControl::TestObject(TMap& map, int sheet, FVSPR& head) {
@@ -215,7 +223,8 @@ int TPaintControl::SeekAccepts(TMap& map, int sheet, int number, FVSPR& head, in
   if (HeadDeleted(*AsHead(&head))) return 0;
   // The hit test of a shifted line lies beside its points: the frame tests
   // take the frame grown by that reach.
-  const int64_t reach = SeekSignReach(map, head);
+  const int64_t reach =
+      (head.Local & 0xF) == 0 && head.Metric && head.Code < seekReach_.size() ? seekReach_[head.Code] : 0;
   const FVSPR framed = reach > 0 ? GrownHead(head, reach) : head;
   if (flags & kSeekFrames) {
     int64_t margin = 0;
@@ -270,6 +279,7 @@ int TPaintControl::WhatObjectInMapBase(MAPOBJDESC& desc, DFRAME& frame, int flag
     }
     SheetReadLock lock(*map, sheet);
     SetListPositionForSeek(*map, sheet, frame);
+    if (kindsReach < 0) kindsReach = SeekReachOfKinds(*map);
     FVZER* zero = map->GetZeroHead(sheet);
     const int count = zero ? zero->Count : 0;
     if (!zero || count <= 0) {
@@ -289,7 +299,6 @@ int TPaintControl::WhatObjectInMapBase(MAPOBJDESC& desc, DFRAME& frame, int flag
     // sheet's tree in chain order; the chain itself where the sheet has no
     // usable tree.
     double stretch = 0;
-    if (kindsReach < 0) kindsReach = SeekReachOfKinds(*map);
     const TMapSeekIndex::Box box = Grown(
         SeekBox(listDrawBorder_, GetDrawScale(), GetHorPixInUnit(), (flags & kSeekFrames) != 0, false, stretch),
         kindsReach);
@@ -345,6 +354,7 @@ int TPaintControl::WhatObjectTwoPhase(MAPOBJDESC& desc, DFRAME& frame, int flags
       continue;
     SheetReadLock lock(*map, sheet);
     SetListPositionForSeek(*map, sheet, frame);
+    if (kindsReach < 0) kindsReach = SeekReachOfKinds(*map);
     FVZER* zero = map->GetZeroHead(sheet);
     const int count = zero ? zero->Count : 0;
     if (count <= 0) continue;
@@ -360,7 +370,6 @@ int TPaintControl::WhatObjectTwoPhase(MAPOBJDESC& desc, DFRAME& frame, int flags
     // WhatObjectInMapBase).
     if (phase == 1) {
       double stretch = 0;
-      if (kindsReach < 0) kindsReach = SeekReachOfKinds(*map);
       const TMapSeekIndex::Box box = Grown(
           SeekBox(listDrawBorder_, GetDrawScale(), GetHorPixInUnit(), (flags & kSeekFrames) != 0, true, stretch),
           kindsReach);
