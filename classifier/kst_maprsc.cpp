@@ -400,8 +400,14 @@ int TMapRsc::SetP3DName(int library, const char16_t* name) {
 
 // ---- Small members -------------------------------------------------------------
 
+uint64_t TMapRsc::NextStamp() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 int TMapRsc::SetModify() {
   codes_.Changed();
+  Restamp();
   if (IsWrite()) ++modify_;
   return int(modify_);
 }
@@ -469,7 +475,7 @@ int TMapRsc::OpenRsc() {
   // lists, service semantics, the frame kind) is made again at every open;
   // it is no change of the file, so a classifier only read is never
   // rewritten.
-  modify_ = 0;
+  ResetModify();
   return 1;
 }
 
@@ -790,7 +796,7 @@ void TMapRsc::CloseRsc() {
   CloseFormulaLibraries();
   BreakUserObjectRefer();
   if (IsWrite() && modify_) {
-    if (rscGethRsc(this, u"", 0)) modify_ = 0;
+    if (rscGethRsc(this, u"", 0)) ResetModify();
   }
   Free3D();
   flag3D_ = 0;
@@ -798,7 +804,7 @@ void TMapRsc::CloseRsc() {
   CloseMemory();
   CloseRscBase();
   order_.Clear();
-  modify_ = 0;
+  ResetModify();
   alias_ = 0;
   server_ = 0;
   editPermission_ = 0;
@@ -811,7 +817,7 @@ int TMapRsc::Save(int force) {
   error_ = 0;
   if (!IsWrite() || (!force && !modify_)) return 0;
   int result = rscGethRsc(this, u"", 0);
-  if (result) modify_ = 0;
+  if (result) ResetModify();
   return result;
 }
 
@@ -820,7 +826,7 @@ int TMapRsc::Revert() {
   uint32_t mode = accessMode_;
   std::u16string path(path_);
   int api = apiOpen_, flag3D = flag3D_;
-  modify_ = 0;
+  ResetModify();
   int result;
   if (alias_) {
     int alias = alias_, permission = editPermission_;
@@ -888,7 +894,7 @@ int TMapRsc::LoadRscFrom(const char16_t* path) {
     ClearCache();
     int64_t at = 0;
     WriteRscFile(&at, image_, imageLength_, 0);
-    modify_ = 0;
+    ResetModify();
   } else {
     CloseRscFile();
     if (OpenRscFile(path_) == -1) accessMode_ = kRscReadOnly;
@@ -911,7 +917,7 @@ int TMapRsc::SaveAs(const char16_t* path) {
     mapErrorMessageUn(kRscErrWrite, path);
     result = 0;
   }
-  if (result) modify_ = 0;
+  if (result) ResetModify();
   return result;
 }
 

@@ -5,6 +5,7 @@
 #ifndef KST_CLASSIFIER_MAPRSC_H
 #define KST_CLASSIFIER_MAPRSC_H
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -228,6 +229,10 @@ class KST_EXPORT TMapRsc {
   // calls it so that the code lookups see the change.
   int SetModify();
   int SetModifyFlag() { return SetModify(); }
+  // Changes with every change SetModify marks and every open, reload and
+  // close, and is never the same for two classifiers of a process, so that
+  // what a cache learnt of the classifier can be checked for staleness.
+  uint64_t ChangeStamp() const { return stamp_.load(std::memory_order_acquire); }
   int SetStyle();
   int Error() const { return error_; }
   int Error(int code) { return error_ = code; }
@@ -749,6 +754,14 @@ class KST_EXPORT TMapRsc {
   RSCHDR hdr_ = {};
 
   uint32_t modify_ = 0;
+  std::atomic<uint64_t> stamp_{NextStamp()};
+  static uint64_t NextStamp();
+  void Restamp() { stamp_.store(NextStamp(), std::memory_order_release); }
+  // The classifier as in its file: nothing to save, and a new stamp.
+  void ResetModify() {
+    modify_ = 0;
+    Restamp();
+  }
   int error_ = 0;
   int apiOpen_ = 0;
   uint32_t accessMode_ = kRscReadWrite;

@@ -377,6 +377,12 @@ class KST_EXPORT TPaintControl : public TPaintMetric {
   std::vector<char> graphicCopy_;  // the graphic description being drawn
   std::vector<int> candidates_;    // the objects of a sheet a search tests
   std::vector<int64_t> seekReach_; // the search's reach off the points by internal code
+  // The line kinds of a classifier (at its change stamp, for screen or
+  // printer records) whose sign is a shifted line or a draw list.
+  const TMapRsc* shiftKindsOf_ = nullptr;
+  uint64_t shiftKindsStamp_ = 0;
+  int shiftKindsScreen_ = -1;
+  std::vector<int> shiftKinds_;
 
   void* owner_ = nullptr;
   TScaleBands bands_;

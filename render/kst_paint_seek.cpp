@@ -172,16 +172,29 @@ int64_t TPaintControl::SeekReachOfKinds(TMap& map) {
   seekReach_.clear();
   TMapRsc* rsc = map.GetResource();
   if (!rsc || !rsc->IsActive()) return 0;
+  // The line kinds whose sign may be tested off the points, kept while the
+  // classifier and the choice of its screen or printer records stay.
+  const int screen = IsScreenType() != 0 ? 1 : 0;
+  if (rsc != shiftKindsOf_ || rsc->ChangeStamp() != shiftKindsStamp_ || screen != shiftKindsScreen_) {
+    shiftKinds_.clear();
+    const int kinds = std::min(rsc->GetObjCount(), int(UINT16_MAX));
+    for (int incode = 1; incode <= kinds; ++incode) {
+      if (rsc->GetObjLocal(incode) != 0) continue;
+      const VIEPAR* sign = SignRecordOf(*rsc, incode);
+      if (sign && (sign->Number == 159 || sign->Number == 147)) shiftKinds_.push_back(incode);
+    }
+    shiftKindsOf_ = rsc;
+    shiftKindsStamp_ = rsc->ChangeStamp();
+    shiftKindsScreen_ = screen;
+  }
   int64_t farthest = 0;
   FVSPR head{};
   head.Metric = 1;
-  const int kinds = rsc->GetObjCount();
-  for (int incode = 1; incode <= kinds && incode <= UINT16_MAX; ++incode) {
-    if (rsc->GetObjLocal(incode) != 0) continue;
+  for (int incode : shiftKinds_) {
     head.Code = static_cast<uint16_t>(incode);
     const int64_t reach = SeekSignReach(map, head);
     if (reach <= 0) continue;
-    if (seekReach_.empty()) seekReach_.assign(size_t(kinds) + 1, 0);
+    if (seekReach_.size() <= size_t(incode)) seekReach_.resize(size_t(incode) + 1, 0);
     seekReach_[size_t(incode)] = reach;
     farthest = std::max(farthest, reach);
   }
@@ -225,7 +238,8 @@ int TPaintControl::SeekAccepts(TMap& map, int sheet, int number, FVSPR& head, in
   // take the frame grown by that reach.
   const int64_t reach =
       (head.Local & 0xF) == 0 && head.Metric && head.Code < seekReach_.size() ? seekReach_[head.Code] : 0;
-  const FVSPR framed = reach > 0 ? GrownHead(head, reach) : head;
+  FVSPR grown;
+  const FVSPR& framed = reach > 0 ? (grown = GrownHead(head, reach)) : head;
   if (flags & kSeekFrames) {
     int64_t margin = 0;
     if ((head.State & kStatePress) && GetDrawScale() < 1.0) {

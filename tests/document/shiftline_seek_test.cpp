@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "classifier/kst_maprsc.h"
 #include "common/map_writer.h"
 #include "common/paint_picture.h"
 #include "common/rsc_writer.h"
@@ -124,6 +125,22 @@ TEST_P(ShiftedLineSeek, ClosedLinesAreFoundOnTheirShiftedSides) {
       EXPECT_FALSE(Found(d[0] - s * d[2], d[1] - s * d[3])) << d[0] << ", " << d[1];
     }
   }
+}
+
+// A kind whose sign becomes a shifted line while the document is open is
+// found where the new sign lies at the next search.
+TEST_P(ShiftedLineSeek, ASignChangedToAShiftedLineIsFoundAtOnce) {
+  Open(0, {200, 100, 200, 300});
+  TMapRsc* rsc = Doc(handle_)->mainMap.Map().GetResource();
+  ASSERT_NE(rsc, nullptr);
+  const uint32_t line[2] = {kPaintRed, 250};
+  ASSERT_NE(rsc->SetTabPar(kShiftLine, sizeof line, 128, reinterpret_cast<const char*>(line)), nullptr);
+  EXPECT_TRUE(Found(200, 200));
+  EXPECT_FALSE(Found(190, 200));
+  const uint32_t shifted[5] = {20, 2500, (128u << 16) | 12u, kPaintRed, 250};
+  ASSERT_NE(rsc->SetTabPar(kShiftLine, sizeof shifted, 159, reinterpret_cast<const char*>(shifted)), nullptr);
+  EXPECT_TRUE(Found(190, 200));
+  EXPECT_FALSE(Found(200, 200));
 }
 
 INSTANTIATE_TEST_SUITE_P(Planes, ShiftedLineSeek,
