@@ -612,10 +612,11 @@ int SqliteZoom(intptr_t connection) {
 uint32_t ServerDataKind(const char16_t* name) {
   const intptr_t handle = GetMapLinkHandleByAlias(name, 1);
   if (TMapLink* link = GetMapLinkByHandle(handle)) {
-    // A server that names no kind is taken to hold a map.
     if (const int32_t kind = link->GetDataType(name)) return static_cast<uint32_t>(kind);
+    // A server still there that names no kind is taken to hold a map; a
+    // link that went down with the question answers from its caches below.
     link->Probe();
-    return kPassportSignature;
+    if (!link->IsDown()) return kPassportSignature;
   }
   // A link that lost its server after a login works from its local caches:
   // a name whose map sheet is kept there is a map.
