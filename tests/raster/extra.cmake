@@ -24,6 +24,7 @@ kst_add_file_tests(raster_without_gdal kst_test_raster ${CMAKE_CURRENT_SOURCE_DI
                    ${CMAKE_CURRENT_SOURCE_DIR}/raster/tif_writer_test.cpp
                    ENVIRONMENT "KESTRUM_GDAL_LIBRARY=libgdal-not-installed.so.0"
                    EXCLUDE GdalReader.CompressedFilesEqualGdalDecode GdalReader.DepthsPalettesRefusalsAndCache
+                           GdalReader.BlocksBeyondTheirBoundAreRefused
                            GdalReader.TruncatedCompressedFilesFailCleanly TifWriter.CreationOptionsFollowTheRecord
                            TifWriter.RefusalsAndNullHandles TifWriter.ShortRecordAnsiNameAndProjection
                            */TifWriterRows.*
