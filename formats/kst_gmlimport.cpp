@@ -335,9 +335,16 @@ void GMLMainClass::Register(int code, int local) {
   if (local == 0 && code > 0 && !mapGetRscObjectCode(rsc_, code, 0) && mapGetRscObjectCode(rsc_, code, 4)) local = 4;
   mapRegisterObject(object_, code, local);
   if (multi_) {
-    mapSetMultiPolygon(object_, 1);
+    MarkMultiPolygon();
     multi_ = 0;
   }
+}
+
+void GMLMainClass::MarkMultiPolygon() {
+  // Every subobject marked by the document: no marks to compute.
+  if (!marks_.empty() && marks_.size() + 1 == size_t(mapPolyCount(object_))) mapSetMultiPolygonEx(object_, 1, 0);
+  else mapSetMultiPolygon(object_, 1);
+  for (const auto& [contour, mark] : marks_) mapSetSubjectMultiFlag(object_, contour, mark);
 }
 
 int GMLMainClass::CreateObjFromXMLDoc(TXmlFileKst& xml, HWND window) {
@@ -437,8 +444,10 @@ int GMLMainClass::BuildObject(const XMLNODEKst& member, int replace) {
     feature = member;
   }
   code_ = local_ = codeFromDocument_ = 0;
-  multi_ = multiContour_ = 0;
+  multi_ = 0;
   firstContourUsed_ = false;
+  enclosingSrs_.clear();
+  marks_.clear();
   idents_.clear();
   featureId_.clear();
   featureName_.clear();
@@ -470,7 +479,8 @@ int GMLMainClass::BuildObject(const XMLNODEKst& member, int replace) {
   XMLNODEKst child;
   for (int next = 0; feature.FindNextNode(child, next); next = 1) {
     const std::string_view name = NameOf(child);
-    if (code_ == 0 && EqualNoCase(name, codeName)) {
+    // The code the feature states, also after a geometry gave a default.
+    if (!codeFromDocument_ && EqualNoCase(name, codeName)) {
       int value = 0;
       if (child.GetRealNodeTextAsInt(value, 0) && value) {
         code_ = value;
@@ -491,7 +501,6 @@ int GMLMainClass::BuildObject(const XMLNODEKst& member, int replace) {
       EnterNode(child);
     } else if (Named(child, "gml:MultiGeometry")) {
       multi_ = 1;
-      multiContour_ = 0;
       EnterNode(child);
     } else if (Named(child, "gml:Polygon")) {
       local_ = 1;
@@ -514,7 +523,8 @@ int GMLMainClass::BuildObject(const XMLNODEKst& member, int replace) {
       if (code_ == 0) code_ = local_ == 3 ? defaultTitle_ : defaultLine_;
     } else if (Named(child, "gml:Surface") || Named(child, "gml:MultiSurface")) {
       local_ = 1;
-      GmlRings(child, Named(child, "gml:Surface") ? 4 : 6);
+      if (Named(child, "gml:Surface")) GmlRings(child, 4);
+      else GmlMultiSurface(child);
       if (code_ == 0) code_ = defaultArea_;
     } else {
       EnterNode(child);
@@ -564,6 +574,7 @@ void GMLMainClass::EnterNode(const XMLNODEKst& node) {
     int& depth;
     ~Leave() { --depth; }
   } leave{depth_};
+  const SrsScope srs(*this, node);
   AppendIdent(node);
   XMLNODEKst child;
   for (int next = 0; node.FindNextNode(child, next); next = 1) {
@@ -593,10 +604,10 @@ void GMLMainClass::EnterNode(const XMLNODEKst& node) {
     } else if (Named(child, "gml:Surface") || Named(child, "gml:MultiSurface")) {
       if (code_ == 0) code_ = defaultArea_ ? defaultArea_ : kFallbackArea;
       local_ = 1;
-      GmlRings(child, Named(child, "gml:Surface") ? 4 : 6);
+      if (Named(child, "gml:Surface")) GmlRings(child, 4);
+      else GmlMultiSurface(child);
     } else if (Named(child, "gml:MultiGeometry")) {
       multi_ = 1;
-      multiContour_ = 0;
       EnterNode(child);
     } else {
       EnterNode(child);
@@ -606,8 +617,21 @@ void GMLMainClass::EnterNode(const XMLNODEKst& node) {
 
 // ---- geometry ----
 
+GMLMainClass::SrsScope::SrsScope(GMLMainClass& self, const XMLNODEKst& node) : self_(self) {
+  if (!IsGml(NameOf(node))) return;
+  std::string srs = Attribute(node, "srsName");
+  if (srs.empty()) return;
+  saved_ = std::exchange(self_.enclosingSrs_, std::move(srs));
+  set_ = true;
+}
+
+GMLMainClass::SrsScope::~SrsScope() {
+  if (set_) self_.enclosingSrs_ = std::move(saved_);
+}
+
 void GMLMainClass::GetProjection(const XMLNODEKst& node) {
-  const std::string srs = Attribute(node, "srsName");
+  std::string srs = Attribute(node, "srsName");
+  if (srs.empty()) srs = enclosingSrs_;
   const int code = srs.empty() ? 4326 : EpsgOfSrsName(srs);
   SetUserHandle(code < 0 ? 4326 : code);
   eastingFirst_ = system_ && plane_ && EastingFirst(srs, epsg_);
@@ -692,6 +716,10 @@ bool PointsChild(const XMLNODEKst& node, XMLNODEKst& out, bool withPos) {
 
 void GMLMainClass::GmlPolygon(const XMLNODEKst& node) {
   GetProjection(node);
+  PolygonRings(node);
+}
+
+void GMLMainClass::PolygonRings(const XMLNODEKst& node) {
   XMLNODEKst part, ring, points;
   int exterior = 0;
   for (int next = 0; node.FindNextNode(part, next); next = 1) {
@@ -700,15 +728,16 @@ void GMLMainClass::GmlPolygon(const XMLNODEKst& node) {
     for (int r = 0; part.FindNextNode(ring, r); r = 1) {
       if (!Named(ring, "gml:LinearRing") && !Named(ring, "gml:LineString")) continue;
       if (!PointsChild(ring, points, true)) continue;
-      // In a multigeometry outer rings after the first are flagged -1, holes
+      // In a multigeometry outer rings after the first are marked -1, holes
       // with the number of their outer ring.
-      int contour = multi_ ? multiContour_++ : (firstContourUsed_ ? 1 : 0);
+      int contour = firstContourUsed_ ? 1 : 0;
       const int flag = multi_ ? (outer ? -1 : exterior) : 0;
       if (!LoadPoints(points, contour, flag)) {
         ++errors_;
         continue;
       }
       firstContourUsed_ = true;
+      if (multi_ && contour) marks_.emplace_back(contour, flag);
       if (outer) exterior = contour;
     }
   }
@@ -807,6 +836,24 @@ void GMLMainClass::GmlRings(const XMLNODEKst& node, int levels) {
   Walk{this}(node, levels);
 }
 
+void GMLMainClass::GmlMultiSurface(const XMLNODEKst& node) {
+  GetProjection(node);
+  const SrsScope srs(*this, node);
+  multi_ = 1;
+  XMLNODEKst member, surface, patches, patch;
+  for (int m = 0; node.FindNextNode(member, m); m = 1) {
+    for (int s = 0; member.FindNextNode(surface, s); s = 1) {
+      if (Named(surface, "gml:Polygon")) {
+        GmlPolygon(surface);
+      } else if (Named(surface, "gml:Surface")) {
+        GetProjection(surface);
+        for (int p = 0; surface.FindNextNode(patches, p); p = 1)
+          for (int q = 0; patches.FindNextNode(patch, q); q = 1) PolygonRings(patch);
+      }
+    }
+  }
+}
+
 // ---- transactions ----
 
 int GMLMainClass::KeyOfResource(const XMLNODEKst& operation) {
@@ -864,7 +911,7 @@ int GMLMainClass::LoadGmlTransactionToMap(HMAP document, HSITE site, const char*
       }
       mapRegisterObject(object_, codeFromDocument_ ? code_ : oldCode, oldLocal);
       mapSetObjectKey(object_, key);
-      if (multi_) mapSetMultiPolygon(object_, 1);
+      if (multi_) MarkMultiPolygon();
       if (mapCommitObject(object_) > 0) ++updated_;
       else ++errors_;
     }

@@ -10,14 +10,17 @@
 // ("gml:", "wfs:", "fes:"), case ignored. srsName gives the system of each
 // geometry: EPSG codes in the forms "EPSG:code", "urn:ogc:def:crs:EPSG::code",
 // "urn:ogc:def:crs:EPSG:version:code" and ".../EPSG/version/code";
-// "SR-ORG:6707" and "Non-Earth" mean plane metres; no srsName or any other
-// name WGS 84. Coordinates of geographic systems are latitude first, of
+// "SR-ORG:6707" and "Non-Earth" mean plane metres; any other name WGS 84.
+// A geometry without srsName takes that of the geometry enclosing it (a
+// multigeometry's members that of the multigeometry); without any, WGS 84.
+// Coordinates of geographic systems are latitude first, of
 // projected ones northing (X) first.
 #ifndef KST_FORMATS_GMLIMPORT_H
 #define KST_FORMATS_GMLIMPORT_H
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/kst_lists.h"
@@ -104,6 +107,15 @@ class GMLMainClass {
   void GmlLine(const XMLNODEKst& node);
   void GmlCurve(const XMLNODEKst& node);
   void GmlRings(const XMLNODEKst& node, int levels);
+  // The rings of a polygon or polygon patch (gml:exterior, gml:interior);
+  // within a multigeometry each hole is marked as one of its own exterior.
+  void PolygonRings(const XMLNODEKst& node);
+  // Members holding gml:Polygon, or gml:Surface with its patches: one
+  // multipolygon.
+  void GmlMultiSurface(const XMLNODEKst& node);
+  // Switches the multipolygon descriptor on with the marks the document
+  // gave; contours without one are marked from the geometry.
+  void MarkMultiPolygon();
   void GmlMultiLine(const XMLNODEKst& node);
   // Points of a posList, pos or coordinates element into a contour (0: the
   // main one, else a new subobject, whose number is put in contour); the
@@ -112,6 +124,20 @@ class GMLMainClass {
   // A new subobject, or the last one when none can be made.
   int NewContour();
   void GetProjection(const XMLNODEKst& node);
+  // While it lives, the geometries below an element with srsName take
+  // that srsName when they have none of their own.
+  class SrsScope {
+   public:
+    SrsScope(GMLMainClass& self, const XMLNODEKst& node);
+    ~SrsScope();
+    SrsScope(const SrsScope&) = delete;
+    SrsScope& operator=(const SrsScope&) = delete;
+
+   private:
+    GMLMainClass& self_;
+    std::string saved_;
+    bool set_ = false;
+  };
   int SetUserHandle(int epsg);
   void ReportFeature(int code, const std::u16string& annotation, const XMLNODEKst& feature);
   void ReportMandatory(const XMLNODEKst& feature);
@@ -128,11 +154,13 @@ class GMLMainClass {
   HOBJ object_ = 0;
   HANDLE system_ = 0;
   int code_ = 0, local_ = 0, plane_ = 0;
-  bool eastingFirst_ = false;
-  bool unplaced_ = false;
-  bool appendFailed_ = false;  // a point of the member being built could not be appended      // plane positions without a system were appended as they stand  // plane positions given easting first (the srsName's own axis order)
+  bool eastingFirst_ = false;  // plane positions given easting first (the srsName's own axis order)
+  bool unplaced_ = false;      // plane positions without a system were appended as they stand
+  bool appendFailed_ = false;  // a point of the member being built could not be appended
+  std::string enclosingSrs_;   // srsName of the geometry enclosing the one being read
+  std::vector<std::pair<int, int>> marks_;  // multipolygon marks read: contour, mark
   int reporting_ = 0, budget_ = 0;
-  int multi_ = 0, multiContour_ = 0, codeFromDocument_ = 0;
+  int multi_ = 0, codeFromDocument_ = 0;
   bool firstContourUsed_ = false;
   enum { kMaxDepth = 256 };
   int depth_ = 0;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,18 @@ namespace {
 std::u16string U(const std::string& text) { return Utf8ToUtf16(text); }
 constexpr double kDeg = 3.14159265358979323846 / 180;
 constexpr double kTolerance = 1e-8 * kDeg;  // 1e-8 degrees in radians
+
+// A local plan (a map without a geodetic system) "plan.sit" over the
+// folder's classifier map.rsc, opened; 0 when it cannot be.
+HMAP OpenPlan(const ScratchDir& dir) {
+  PassportLayout l;
+  l.mapName = "Plan";
+  l.rscName = "map.rsc";
+  l.scale = 2000;
+  l.mapType = 5;
+  l.sheets = {SheetFilesLayout("0101")};
+  return mapOpenDataUn(U(WriteSheetMap(dir.path(), "plan.sit", l, {{}})).c_str(), 0);
+}
 
 // What an object holds, to compare the imported with the exported.
 struct Shape {
@@ -850,14 +863,7 @@ TEST_F(GmlImportTest, FramesAreMeasuredInATemporaryMap) {
 // map without a geodetic system) is not committed and not counted, in
 // GeoJSON and in GML.
 TEST_F(GmlImportTest, FeatureWithoutPointsIsNotImported) {
-  PassportLayout l;
-  l.mapName = "Plan";
-  l.rscName = "map.rsc";
-  l.scale = 2000;
-  l.mapType = 5;
-  l.sheets = {SheetFilesLayout("0101")};
-  const std::string name = WriteSheetMap(dir_.path(), "plan.sit", l, {{}});
-  HMAP plan = mapOpenDataUn(U(name).c_str(), 0);
+  HMAP plan = OpenPlan(dir_);
   ASSERT_NE(plan, 0);
   ASSERT_EQ(mapIsGeoSupported(plan), 0);
   WriteText(dir_.file("plan.json"),
@@ -874,6 +880,339 @@ TEST_F(GmlImportTest, FeatureWithoutPointsIsNotImported) {
     gmlFreeGmlClassHandle(g);
   }
   EXPECT_EQ(mapGetSiteObjectCount(plan, 0), 0);
+  mapCloseData(plan);
+}
+
+}  // namespace
+}  // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+// What OGR reads from a source (file and open options), feature by feature, in the order the import
+// lays out contours: a point or the points of a multipoint in one contour,
+// every line, part or ring a contour of its own; easting, northing. For a
+// multipolygon the marks of its rings after the first (-1 an outer ring,
+// else the contour number of the outer ring a hole belongs to); shapely's
+// area of areas.
+struct OgrFeature {
+  int code = 0, local = 0;
+  double area = 0;
+  std::vector<int> marks;
+  std::vector<std::vector<std::pair<double, double>>> contours;
+};
+
+std::vector<OgrFeature> OgrFeatures(const ScratchDir& dir, const std::string& source) {
+  WriteText(dir.file("ogr_features.py"), R"(import sys
+from osgeo import gdal, ogr
+from shapely import wkt
+def contours(g):
+    t = ogr.GT_Flatten(g.GetGeometryType())
+    if t == ogr.wkbPoint:
+        return [[g.GetPoint_2D(0)]]
+    if t == ogr.wkbMultiPoint:
+        return [[g.GetGeometryRef(i).GetPoint_2D(0) for i in range(g.GetGeometryCount())]]
+    if t in (ogr.wkbLineString, ogr.wkbLinearRing):
+        return [g.GetPoints()]
+    out = []
+    for i in range(g.GetGeometryCount()):
+        out += contours(g.GetGeometryRef(i))
+    return out
+data = gdal.OpenEx(sys.argv[1], gdal.OF_VECTOR, open_options=sys.argv[2:])
+layer = data.GetLayer(0)
+for f in layer:
+    g = f.GetGeometryRef()
+    t = ogr.GT_Flatten(g.GetGeometryType())
+    local = 2 if t in (ogr.wkbPoint, ogr.wkbMultiPoint) else 1 if t in (ogr.wkbPolygon, ogr.wkbMultiPolygon) else 0
+    area = wkt.loads(g.ExportToWkt()).area if local == 1 else 0
+    marks, n = [], 0
+    if t == ogr.wkbMultiPolygon:
+        for p in range(g.GetGeometryCount()):
+            outer = n
+            if n:
+                marks.append(-1)
+            n += 1
+            for h in range(1, g.GetGeometryRef(p).GetGeometryCount()):
+                marks.append(outer)
+                n += 1
+    code = f.GetField('objsCode') if f.GetFieldIndex('objsCode') >= 0 else 0
+    cs = contours(g)
+    print(code, local, repr(area), len(marks), *marks, len(cs))
+    for c in cs:
+        print(len(c), *[repr(v) for p in c for v in p[:2]])
+)");
+  std::istringstream in(CommandOutput("/usr/bin/python3 '" + dir.file("ogr_features.py") + "' " + source + " 2>&1"));
+  std::vector<OgrFeature> out;
+  OgrFeature f;
+  size_t marks = 0, contours = 0;
+  while (in >> f.code >> f.local >> f.area >> marks) {
+    f.marks.assign(marks, 0);
+    for (int& m : f.marks) in >> m;
+    in >> contours;
+    f.contours.assign(contours, {});
+    for (auto& c : f.contours) {
+      size_t points = 0;
+      in >> points;
+      c.assign(points, {});
+      for (auto& [e, n] : c) in >> e >> n;
+    }
+    if (!in) break;
+    out.push_back(f);
+  }
+  return out;
+}
+
+// shapely's area of a WKT.
+double ShapelyArea(const ScratchDir& dir, const std::string& wkt) {
+  WriteText(dir.file("area.py"), "from shapely import wkt\nprint(repr(wkt.loads('" + wkt + "').area))\n");
+  return std::atof(CommandOutput("/usr/bin/python3 '" + dir.file("area.py") + "' 2>&1").c_str());
+}
+
+std::vector<int> Marks(HOBJ h) {
+  std::vector<int> marks;
+  for (int n = 1; mapIsMultiPolygon(h) && n < mapPolyCount(h); ++n) marks.push_back(mapGetSubjectMultiFlag(h, n));
+  return marks;
+}
+
+// GML 3 and 3.2 written by OGR from a UTM zone 35 source (points, lines,
+// polygons with holes, multipolygons, multipoints, multicurves and
+// composite curves, each with its code in objsCode after the geometry)
+// imports with its codes, its parts, its multipolygon marks, shapely's
+// areas and OGR's points.
+TEST_F(UtmImportTest, OgrGmlKeepsCodesPartsAndPlaces) {
+  KST_NEED(HasProgram("ogr2ogr") && HavePython3Module("osgeo") && HavePython3Module("shapely"),
+           "gdal-bin (ogr2ogr), python3-gdal, python3-shapely");
+  EpsgTablesWithUtm35 tables(dir_);
+  WriteText(dir_.file("objs.csv"),
+            "WKT,objsCode\n"
+            "\"POINT (528000.25 6098000.5)\",31410000\n"
+            "\"LINESTRING (528100 6098100,528150.5 6098180.25,528210 6098190)\",62131000\n"
+            "\"POLYGON ((528000 6098000,528100 6098000,528100 6098100,528000 6098100,528000 6098000),"
+            "(528010 6098010,528010 6098030,528030 6098030,528010 6098010))\",71111110\n"
+            "\"MULTIPOLYGON (((528300 6098300,528400 6098300,528400 6098400,528300 6098300),"
+            "(528370 6098310,528390 6098310,528390 6098330,528370 6098310)),"
+            "((528500 6098500,528600 6098500,528600 6098600,528500 6098600,528500 6098500),"
+            "(528510 6098510,528510 6098540,528540 6098540,528510 6098510),"
+            "(528560 6098560,528560 6098590,528590 6098590,528560 6098560)),"
+            "((528700 6098700,528750 6098700,528750 6098750,528700 6098700)))\",71111110\n"
+            "\"MULTIPOINT ((528010 6098010),(528020.5 6098030.25),(528040 6098090))\",31410000\n"
+            "\"MULTILINESTRING ((528000 6098800,528050 6098850),(528060 6098850,528100 6098800,528140 6098830))\","
+            "62131000\n"
+            "\"COMPOUNDCURVE ((528200 6098800,528250 6098850),(528250 6098850,528300 6098800))\",62131000\n");
+  const std::string options = "GEOM_POSSIBLE_NAMES=WKT KEEP_GEOM_COLUMNS=NO AUTODETECT_TYPE=YES";
+  const std::string source = "-nln objs -oo GEOM_POSSIBLE_NAMES=WKT -oo KEEP_GEOM_COLUMNS=NO -oo AUTODETECT_TYPE=YES "
+                             "-a_srs EPSG:32635 '" + dir_.file("objs.csv") + "'";
+  // The source's features as OGR reads them (a composite curve keeps its
+  // parts there; OGR reads the one it writes back as a single line).
+  const std::vector<OgrFeature> expected = OgrFeatures(dir_, "'" + dir_.file("objs.csv") + "' " + options);
+  ASSERT_EQ(expected.size(), 7u);
+  const struct {
+    const char* file;
+    const char* options;
+    const char* srs;
+  } forms[] = {
+      {"urn.gml", "-dsco FORMAT=GML3 -dsco SRSNAME_FORMAT=OGC_URN", "urn:ogc:def:crs:EPSG::32635"},
+      {"url.gml", "-dsco FORMAT=GML3 -dsco SRSNAME_FORMAT=OGC_URL", "http://www.opengis.net/def/crs/EPSG/0/32635"},
+      {"gml32.gml", "-dsco FORMAT=GML3.2", "urn:ogc:def:crs:EPSG::32635"},
+  };
+  HOBJ h = mapCreateSiteObject(doc_, 0, 0x7FFC7FFC, 0);
+  for (const auto& form : forms) {
+    CommandOutput("ogr2ogr -f GML " + std::string(form.options) + " '" + dir_.file(form.file) + "' " + source + " 2>&1");
+    const std::string text = ReadText(dir_.file(form.file));
+    ASSERT_NE(text.find(std::string("srsName=\"") + form.srs + "\""), std::string::npos) << text;
+    ASSERT_NE(text.find("<gml:MultiSurface"), std::string::npos) << form.file;
+    ASSERT_NE(text.find("<gml:CompositeCurve"), std::string::npos) << form.file;
+    ASSERT_LT(text.find("</ogr:geometryProperty>"), text.find("<ogr:objsCode>")) << form.file;
+    const int before = mapGetSiteObjectCount(doc_, 0);
+    // Without default codes the geometries give the fallback ones.
+    HANDLE g = gmlCreateObjectsFromXml(doc_, 0, U(dir_.file(form.file)).c_str(), 0, 0, 0, 0);
+    ASSERT_NE(g, 0) << form.file;
+    EXPECT_EQ(gmlGetGmlCreateObjectsCount(g), 7) << form.file;
+    gmlFreeGmlClassHandle(g);
+    EXPECT_EQ(mapGetSiteObjectCount(doc_, 0), before + 7) << form.file;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      const OgrFeature& e = expected[i];
+      const std::string what = std::string(form.file) + " feature " + std::to_string(i);
+      ASSERT_EQ(mapReadObjectByNumber(doc_, 0, h, 1, before + int(i) + 1), h) << what;
+      EXPECT_EQ(mapObjectExcode(h), e.code) << what;
+      EXPECT_EQ(mapObjectLocal(h), e.local) << what;
+      ASSERT_EQ(mapPolyCount(h), int(e.contours.size())) << what;
+      for (size_t n = 0; n < e.contours.size(); ++n) {
+        ASSERT_EQ(mapPointCount(h, int(n)), int(e.contours[n].size())) << what << " contour " << n;
+        for (size_t k = 0; k < e.contours[n].size(); ++k) {
+          EXPECT_NEAR(mapXPlane(h, int(k) + 1, int(n)), e.contours[n][k].second, 0.01) << what << " contour " << n;
+          EXPECT_NEAR(mapYPlane(h, int(k) + 1, int(n)), e.contours[n][k].first, 0.01) << what << " contour " << n;
+        }
+      }
+      EXPECT_EQ(Marks(h), e.marks) << what;
+      if (e.local == 1) {
+        EXPECT_NEAR(mapSquareInMap(h), e.area, 0.5) << what;
+      }
+    }
+  }
+  mapFreeObject(h);
+}
+
+// GML 2 written by OGR puts srsName on a multipoint or multilinestring
+// only: its members land where the same file's single points and lines
+// with the same numbers land.
+TEST_F(UtmImportTest, Gml2MultiGeometriesLandWithTheSingleOnes) {
+  KST_NEED(HasProgram("ogr2ogr"), "gdal-bin (ogr2ogr)");
+  EpsgTablesWithUtm35 tables(dir_);
+  WriteText(dir_.file("objs.csv"),
+            "WKT,objsCode\n"
+            "\"POINT (528000.25 6098000.5)\",31410000\n"
+            "\"POINT (528100 6098300.75)\",31410000\n"
+            "\"LINESTRING (528100 6098100,528150.5 6098180.25,528210 6098190)\",62131000\n"
+            "\"LINESTRING (528300 6098100,528350 6098150)\",62131000\n"
+            "\"MULTIPOINT ((528000.25 6098000.5),(528100 6098300.75))\",31410000\n"
+            "\"MULTILINESTRING ((528100 6098100,528150.5 6098180.25,528210 6098190),"
+            "(528300 6098100,528350 6098150))\",62131000\n");
+  CommandOutput("ogr2ogr -f GML -dsco FORMAT=GML2 -nln objs -oo GEOM_POSSIBLE_NAMES=WKT -oo KEEP_GEOM_COLUMNS=NO "
+                "-a_srs EPSG:32635 '" + dir_.file("gml2.gml") + "' '" + dir_.file("objs.csv") + "' 2>&1");
+  const std::string text = ReadText(dir_.file("gml2.gml"));
+  ASSERT_NE(text.find("<gml:MultiLineString srsName=\"EPSG:32635\"><gml:lineStringMember><gml:LineString>"),
+            std::string::npos)
+      << text;
+  ASSERT_NE(text.find("<gml:MultiPoint srsName=\"EPSG:32635\"><gml:pointMember><gml:Point>"), std::string::npos);
+  HANDLE g = gmlCreateObjectsFromXml(doc_, 0, U(dir_.file("gml2.gml")).c_str(), 0, 31410000, 62131000, 0);
+  ASSERT_NE(g, 0);
+  EXPECT_EQ(gmlGetGmlCreateObjectsCount(g), 6);
+  gmlFreeGmlClassHandle(g);
+  ASSERT_EQ(mapGetSiteObjectCount(doc_, 0), 6);
+  std::vector<std::vector<DOUBLEPOINT>> objects[6];
+  HOBJ h = mapCreateSiteObject(doc_, 0, 0x7FFC7FFC, 0);
+  for (int n = 0; n < 6; ++n) {
+    ASSERT_EQ(mapReadObjectByNumber(doc_, 0, h, 1, n + 1), h);
+    for (int c = 0; c < mapPolyCount(h); ++c) {
+      objects[n].emplace_back();
+      for (int k = 1; k <= mapPointCount(h, c); ++k) objects[n].back().push_back({mapXPlane(h, k, c), mapYPlane(h, k, c)});
+    }
+  }
+  mapFreeObject(h);
+  auto expectSame = [](const std::vector<DOUBLEPOINT>& a, const std::vector<DOUBLEPOINT>& b, const std::string& what) {
+    ASSERT_EQ(a.size(), b.size()) << what;
+    for (size_t k = 0; k < a.size(); ++k) {
+      EXPECT_NEAR(a[k].X, b[k].X, 0.01) << what << " point " << k;
+      EXPECT_NEAR(a[k].Y, b[k].Y, 0.01) << what << " point " << k;
+    }
+  };
+  // The multipoint's points in one contour, the multilinestring's lines
+  // one contour each.
+  ASSERT_EQ(objects[4].size(), 1u);
+  ASSERT_EQ(objects[4][0].size(), 2u);
+  expectSame({objects[4][0][0]}, objects[0][0], "first point");
+  expectSame({objects[4][0][1]}, objects[1][0], "second point");
+  ASSERT_EQ(objects[5].size(), 2u);
+  expectSame(objects[5][0], objects[2][0], "first line");
+  expectSame(objects[5][1], objects[3][0], "second line");
+}
+
+// The library's own multipolygon form: gml:MultiGeometry with srsName on
+// it alone, its polygons as geometry members without one. It imports in
+// the system it names, in place (where the same rings given as polygons
+// with srsName of their own land, and at the plane numbers written), with
+// each hole a hole of its own polygon and the area of the polygons less
+// their holes; on a UTM map at millions of metres and on a local plan
+// near the origin.
+TEST_F(UtmImportTest, OwnMultiGeometryTakesItsSrsName) {
+  KST_NEED(HavePython3Module("shapely"), "python3-shapely");
+  EpsgTablesWithUtm35 tables(dir_);
+  HMAP plan = OpenPlan(dir_);
+  ASSERT_NE(plan, 0);
+  ASSERT_EQ(mapIsGeoSupported(plan), 0);
+  using Ring = std::vector<std::pair<double, double>>;
+  // Two polygons with a hole each, as first and second numbers of the
+  // positions, from a corner (x0, y0) and a unit.
+  auto rings = [](double x0, double y0, double unit) {
+    auto ring = [&](std::vector<std::pair<double, double>> steps) {
+      Ring out;
+      for (auto [a, b] : steps) out.push_back({x0 + a * unit, y0 + b * unit});
+      return out;
+    };
+    return std::vector<Ring>{ring({{0, 0}, {0, 100}, {100, 100}, {100, 0}, {0, 0}}),
+                             ring({{10, 10}, {10, 30}, {30, 30}, {10, 10}}),
+                             ring({{300, 300}, {300, 400}, {400, 400}, {300, 300}}),
+                             ring({{310, 360}, {310, 380}, {330, 380}, {310, 360}})};
+  };
+  auto posList = [](const Ring& ring) {
+    std::string out = "<gml:LinearRing><gml:posList srsDimension=\"2\" count=\"" + std::to_string(ring.size()) + "\">";
+    char buffer[80];
+    for (auto [a, b] : ring) {
+      std::snprintf(buffer, sizeof buffer, "%.8f %.8f ", a, b);
+      out += buffer;
+    }
+    return out + "</gml:posList></gml:LinearRing>";
+  };
+  auto polygon = [&](const std::vector<Ring>& r, size_t outer, const std::string& srs) {
+    return "<gml:Polygon" + (srs.empty() ? std::string() : " srsName=\"" + srs + "\"") + "><gml:exterior>" +
+           posList(r[outer]) + "</gml:exterior><gml:interior>" + posList(r[outer + 1]) + "</gml:interior></gml:Polygon>";
+  };
+  auto member = [](const std::string& id, const std::string& geometry) {
+    return "<gml:featureMember><map:LAKES gml:id=\"" + id + "\"><map:LAKESCode>71111110</map:LAKESCode>" + geometry +
+           "</map:LAKES></gml:featureMember>";
+  };
+  const struct {
+    const char* what;
+    bool onPlan;
+    const char* srs;
+    std::vector<Ring> rings;
+    bool plane;  // the numbers are the map's plane X and Y
+  } cases[] = {
+      {"UTM map, plane metres", false, "SR-ORG:6707", rings(6098000, 528000, 1), true},
+      {"UTM map, Pulkovo 1942 degrees", false, "urn:ogc:def:crs:EPSG:4284", rings(55.0, 27.45, 1e-5), false},
+      {"local plan, plane metres", true, "SR-ORG:6707", rings(100, 50, 1), true},
+  };
+  for (const auto& c : cases) {
+    const HMAP document = c.onPlan ? plan : doc_;
+    const std::string gml =
+        "<gml:FeatureCollection xmlns:gml=\"http://www.opengis.net/gml/3.2\" xmlns:map=\"x\">" +
+        member("m", "\n<gml:MultiGeometry srsName=\"" + std::string(c.srs) + "\"><gml:geometryMember>" +
+                        polygon(c.rings, 0, "") + "</gml:geometryMember><gml:geometryMember>" +
+                        polygon(c.rings, 2, "") + "</gml:geometryMember></gml:MultiGeometry>") +
+        member("a", polygon(c.rings, 0, c.srs)) + member("b", polygon(c.rings, 2, c.srs)) + "</gml:FeatureCollection>";
+    const int before = mapGetSiteObjectCount(document, 0);
+    HANDLE g = gmlCreateObjectsFromXmlStream(document, 0, gml.data(), int(gml.size()), 0, 0, 0, 0);
+    ASSERT_NE(g, 0) << c.what;
+    EXPECT_EQ(gmlGetGmlCreateObjectsCount(g), 3) << c.what;
+    gmlFreeGmlClassHandle(g);
+    ASSERT_EQ(mapGetSiteObjectCount(document, 0), before + 3) << c.what;
+    HOBJ multi = mapCreateSiteObject(document, 0, 0x7FFC7FFC, 0);
+    HOBJ single = mapCreateSiteObject(document, 0, 0x7FFC7FFC, 0);
+    ASSERT_EQ(mapReadObjectByNumber(document, 0, multi, 1, before + 1), multi) << c.what;
+    EXPECT_EQ(mapObjectExcode(multi), 71111110) << c.what;
+    ASSERT_EQ(mapPolyCount(multi), 4) << c.what;
+    EXPECT_EQ(Marks(multi), (std::vector<int>{0, -1, 2})) << c.what;
+    double areas = 0;
+    for (int s = 0; s < 2; ++s) {
+      ASSERT_EQ(mapReadObjectByNumber(document, 0, single, 1, before + 2 + s), single) << c.what;
+      ASSERT_EQ(mapPolyCount(single), 2) << c.what;
+      areas += mapSquareInMap(single);
+      for (int n = 0; n < 2; ++n) {
+        const Ring& ring = c.rings[size_t(2 * s + n)];
+        ASSERT_EQ(mapPointCount(multi, 2 * s + n), int(ring.size())) << c.what;
+        for (int k = 1; k <= int(ring.size()); ++k) {
+          EXPECT_NEAR(mapXPlane(multi, k, 2 * s + n), mapXPlane(single, k, n), 0.01) << c.what << " ring " << 2 * s + n;
+          EXPECT_NEAR(mapYPlane(multi, k, 2 * s + n), mapYPlane(single, k, n), 0.01) << c.what << " ring " << 2 * s + n;
+          if (!c.plane) continue;
+          EXPECT_NEAR(mapXPlane(multi, k, 2 * s + n), ring[size_t(k - 1)].first, 0.01) << c.what;
+          EXPECT_NEAR(mapYPlane(multi, k, 2 * s + n), ring[size_t(k - 1)].second, 0.01) << c.what;
+        }
+      }
+    }
+    EXPECT_NEAR(mapSquareInMap(multi), areas, 0.01) << c.what;
+    if (c.plane) {
+      std::string wkt = "MULTIPOLYGON (";
+      for (size_t n = 0; n < c.rings.size(); ++n) {
+        wkt += n % 2 == 0 ? (n ? ")),((" : "((") : "),(";
+        for (size_t k = 0; k < c.rings[n].size(); ++k)
+          wkt += (k ? "," : "") + std::to_string(c.rings[n][k].first) + " " + std::to_string(c.rings[n][k].second);
+      }
+      EXPECT_NEAR(mapSquareInMap(multi), ShapelyArea(dir_, wkt + ")))"), 0.01) << c.what;
+    }
+    mapFreeObject(single);
+    mapFreeObject(multi);
+  }
   mapCloseData(plan);
 }
 
