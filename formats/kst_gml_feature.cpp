@@ -467,13 +467,17 @@ void TGmlFeature::GmlGeometry(TObjectInfo* object) {
     out += "</gml:posList>";
   };
   if (local == 1 && object->IsMultiPolygon()) {
-    // The metadata is the geometry's first child, as GML's object types order it.
-    out += "\n<gml:MultiGeometry>" + GmlMetadata(object);
+    // The metadata is the geometry's first child, as GML's object types
+    // order it. The system is named on the collection and on each member,
+    // so that a reader that takes a member's own srsName only (or none as
+    // WGS 84) places the members where they are.
+    const std::string srs = " srsName=\"" + srsName_ + "\">";
+    out += "\n<gml:MultiGeometry" + srs + GmlMetadata(object);
     // Polygons by their outer rings; holes follow their polygon.
     const std::vector<std::vector<int>> polygons = MultiPolygonRings(object);
     if (coords) {
       for (const std::vector<int>& polygon : polygons) {
-        out += "<gml:geometryMember><gml:Polygon><gml:exterior><gml:LinearRing>";
+        out += "<gml:geometryMember><gml:Polygon" + srs + "<gml:exterior><gml:LinearRing>";
         posList(polygon[0], dimension);
         out += "</gml:LinearRing></gml:exterior>";
         for (size_t i = 1; i < polygon.size(); ++i) {
@@ -518,18 +522,24 @@ void TGmlFeature::GmlGeometry(TObjectInfo* object) {
     return;
   }
   const bool label = local == 3 || local == 5;
-  if (multiLine_ && !label && contours >= 2) {
-    out += "<gml:MultiCurve srsName=\"" + srsName_ + "\">" + GmlMetadata(object);
+  if (!label && contours >= 2) {
+    // The parts of a line do not meet: they are the members of a
+    // multi-curve, each a line string of its own (one curve of such
+    // segments is no curve, and readers refuse it).
+    const std::string srs = " srsName=\"" + srsName_ + "\">";
+    out += "<gml:MultiCurve" + srs + GmlMetadata(object);
     if (coords)
       for (int n = 0; n < contours; ++n) {
         if (object->PointCount(n) <= 0) continue;
-        out += "<gml:curveMember><gml:LineString>";
+        out += "<gml:curveMember><gml:LineString" + srs;
         posList(n, dimension);
         out += "</gml:LineString></gml:curveMember>";
       }
     Print(out + "</gml:MultiCurve>");
     return;
   }
+  // A label of several contours is one curve of segments, each after the
+  // text of its contour.
   const bool curve = coords && contours >= 2;
   out += (curve ? "<gml:Curve srsName=\"" : "<gml:LineString srsName=\"") + srsName_ + "\">" + GmlMetadata(object);
   if (curve) out += "<gml:segments>";

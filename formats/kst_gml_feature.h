@@ -169,9 +169,6 @@ class TGmlFeature {
   int memberNamespace_ = 0;
   std::string buffer_;  // file output not yet written
   bool writeFailed_ = false;
-  // The line being written holds the pieces a clip cut it into: its
-  // contours are the members of a multi-curve, not segments of one curve.
-  bool multiLine_ = false;
   // While a clipped piece is written: the object it was cut from, whose
   // sheet names the piece's identifier.
   TObjectInfo* pieceOf_ = nullptr;

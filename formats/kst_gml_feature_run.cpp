@@ -418,11 +418,7 @@ int TGmlFeature::GetFeaturies(TBsdSchema* schema, HMAP document, int sheet, HSEL
         } else if (!lines.empty()) {
           if (TObjectInfo* piece = freshPiece()) {
             dress(piece);
-            if (PutLines(clipping.piece, lines, info->Is3D())) {
-              multiLine_ = lines.size() >= 2;
-              write(piece);
-              multiLine_ = false;
-            }
+            if (PutLines(clipping.piece, lines, info->Is3D())) write(piece);
           }
         }
       } else if (cross != 2) {
