@@ -453,8 +453,9 @@ int TObjectInfo::DistanceObject(TObjectInfo* other, int n, double* dist, DOUBLEP
   };
   // The foot found on the other object's contours lies within the frame
   // of their stored points; where they reach the document plane axis by
-  // axis, the foot stays within the frame of the converted corners too. A point whose squared distance to that frame is no less
-  // than the best one so far cannot replace it, and is not searched.
+  // axis, the foot stays within the frame of the converted corners too. A
+  // point whose squared distance to that frame is no less than the best
+  // one so far cannot replace it, and is not searched.
   // The frame costs a pass over the other's points: it is taken only when
   // this object has more than a few points to search with.
   DOUBLEPOINT low{}, high{};
