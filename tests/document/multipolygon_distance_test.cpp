@@ -35,6 +35,8 @@ const Shape kThree{{{0, 200, 1000, 1200}, {0, 200, 1400, 1600}, {50, 150, 1050, 
                     {400, 500, 1000, 1100}},
                    {-1, -1, 0, 1, -1}};
 const Shape kIsland{{{1000, 1300, 0, 300}, {1050, 1250, 50, 250}, {1100, 1200, 100, 200}}, {-1, 0, -1}};
+// A plain polygon with a hole (no multipolygon block).
+const Shape kHoled{{{0, 200, 1000, 1200}, {50, 150, 1050, 1150}}, {}};
 
 // A 4 m square around (x, y).
 Shape Square(double x, double y) { return {{{x - 2, x + 2, y - 2, y + 2}}, {}}; }
@@ -187,6 +189,8 @@ TEST_F(MultiPolygonDistance, EveryContourCountsAndInsideAPolygonIsZero) {
       {"inside polygon 2 beside its hole", &kThree, Square(150, 1500)},
       {"on the island", &kIsland, Square(1150, 150)},
       {"around polygon 3 alone", &kThree, Shape{{{380, 520, 980, 1120}}, {}}},
+      {"in a plain polygon's hole", &kHoled, Square(100, 1080)},
+      {"inside a plain polygon beside its hole", &kHoled, Square(20, 1100)},
   };
   for (const DOUBLEPOINT origin : {DOUBLEPOINT{6098000, 528000}, DOUBLEPOINT{0, 0}}) {
     SCOPED_TRACE(testing::Message() << "origin " << origin.X << ", " << origin.Y);
