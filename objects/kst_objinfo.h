@@ -439,10 +439,11 @@ class KST_EXPORT TObjectInfo {
   double SubjectLengthInMap(int n);
   double ConventionalSubjectLength(int n);
   double LengthToPoint(const DOUBLEPOINT& point);
-  // The point of subobject n (every subobject for n below 0, the main
-  // contour of an area) nearest to the other's main contour: its number,
-  // with the distance (on the ellipsoid when flag is set and the map is
-  // geodetic) and the nearest point of the other; 0 when none.
+  // The point of subobject n (every subobject for n below 0) nearest to
+  // the other's main contour, or to any of its contours when the other is
+  // an area of several: its number, with the distance (on the ellipsoid
+  // when flag is set and the map is geodetic) and the nearest point of the
+  // other; 0 when none.
   int DistanceObject(TObjectInfo* other, int n, double* dist, DOUBLEPOINT* point, int flag);
   // The shorter of the two ways, with the nearest point of each; 1e8 when
   // nothing can be measured.

@@ -364,11 +364,15 @@ int TObjectInfo::PlanePoints(int n, std::vector<DOUBLEPOINT>& out) {
   return int(out.size());
 }
 
-PlaneContourSet PlaneContours(TObjectInfo& info) {
+PlaneContourSet PlaneContours(TObjectInfo& info, std::vector<int>* numbers) {
   PlaneContourSet out;
+  if (numbers) numbers->clear();
   for (int n = 0; n < info.PolyCount(); ++n) {
     std::vector<DOUBLEPOINT> points;
-    if (info.PlanePoints(n, points) > 0) out.push_back(std::move(points));
+    if (info.PlanePoints(n, points) > 0) {
+      out.push_back(std::move(points));
+      if (numbers) numbers->push_back(n);
+    }
   }
   return out;
 }
@@ -429,8 +433,15 @@ int TObjectInfo::DistanceObject(TObjectInfo* other, int n, double* dist, DOUBLEP
   if (!other || !dist || !point || !metric_.Metric() || n > metric_.SubjectCount()) return 0;
   if (n >= 0 && !metric_.DescPointSubject(n)) return 0;
   *dist = 1.7e100;
+  // Every subobject is measured (the outer rings and holes of an area
+  // alike), and the other is searched on every contour when it is an area
+  // of several; else on its subobject 0.
   const int from = n >= 0 ? n : 0;
-  const int to = n >= 0 ? n : desc_.Ident() && Local() == kLocalSquare ? 0 : metric_.SubjectCount();
+  const int to = n >= 0 ? n : metric_.SubjectCount();
+  const int otherLast = other->metric_.Metric() && other->desc_.Ident() && other->Local() == kLocalSquare
+                            ? other->metric_.SubjectCount()
+                            : 0;
+  const int otherSearch = otherLast > 0 ? -1 : 0;
   int bestPoint = 0, bestSubject = 0;
   // Stored points reach the document plane by an identity or a scaling of
   // each axis on its own (that keeps the order along each axis) unless the
@@ -440,11 +451,11 @@ int TObjectInfo::DistanceObject(TObjectInfo* other, int n, double* dist, DOUBLEP
     const MetricMapPlane& g = o.Facts();
     return !g.IsRealGeo && !(o.facts_.view && g.Translate) && (g.IsRealMetric || g.Unit > 0);
   };
-  // The foot found on the other object's main contour lies within the
-  // frame of that contour's stored points; where they reach the document
-  // plane axis by axis, the foot stays within the frame of the converted
-  // corners too. A point whose squared distance to that frame is no less
-  // than the best one so far cannot replace it, and is not searched.
+  // The foot found on the other object's contours lies within the frame
+  // of their stored points; where they reach the document plane axis by
+  // axis, the foot stays within the frame of the converted corners too. A
+  // point whose squared distance to that frame is no less than the best
+  // one so far cannot replace it, and is not searched.
   // The frame costs a pass over the other's points: it is taken only when
   // this object has more than a few points to search with.
   DOUBLEPOINT low{}, high{};
@@ -453,22 +464,25 @@ int TObjectInfo::DistanceObject(TObjectInfo* other, int n, double* dist, DOUBLEP
   for (int s = from; s <= to && points <= 8; ++s) points += PointCount(s);
   if (points > 8 && other->metric_.Metric() && axisWise(*other)) {
     TDataEdit& m = other->metric_;
-    const int count = other->PointCount(0);
-    const char* at = count > 0 ? m.CurrentPoint() : nullptr;
-    if (at) {
-      const StoredReader read = ReaderOf(m);
-      framed = true;
-      low = high = read(at);
+    const StoredReader read = ReaderOf(m);
+    bool finite = true, first = true;
+    for (int s = 0; s <= otherLast && finite; ++s) {
+      const int count = other->PointCount(s);
+      const char* at = count > 0 ? m.CurrentPoint() : nullptr;
+      if (!at) continue;
+      if (first) low = high = read(at);
+      first = false;
       for (int k = 0; k < count; ++k, at += m.PointSize()) {
         const DOUBLEPOINT v = read(at);
         if (!std::isfinite(v.X) || !std::isfinite(v.Y)) {
-          framed = false;
+          finite = false;
           break;
         }
         low = DOUBLEPOINT{std::min(low.X, v.X), std::min(low.Y, v.Y)};
         high = DOUBLEPOINT{std::max(high.X, v.X), std::max(high.Y, v.Y)};
       }
     }
+    framed = finite && !first;
     if (framed) framed = other->StoredToDocPlane(low.X, low.Y, low) && other->StoredToDocPlane(high.X, high.Y, high);
   }
   // Each subobject's stored points are read in place. Long ones go by runs
@@ -494,7 +508,7 @@ int TObjectInfo::DistanceObject(TObjectInfo* other, int n, double* dist, DOUBLEP
         const double by = p.Y < low.Y ? low.Y - p.Y : p.Y > high.Y ? p.Y - high.Y : 0.0;
         if (bx * bx + by * by >= best) return;
       }
-      if (!other->SeekNearVirtualPoint(p.X, p.Y, &q, 0)) return;
+      if (!other->SeekNearVirtualPoint(p.X, p.Y, &q, otherSearch)) return;
       const double dx = q.X - p.X, dy = q.Y - p.Y, d = dx * dx + dy * dy;
       if (d < best) {
         best = d;

@@ -33,21 +33,56 @@ const ObjectVoidAccess& ObjectVoids() { return gVoids; }
 
 namespace {
 
-// Even-odd test of p against every contour of the set.
-bool InsideContours(const PlaneContourSet& contours, const DOUBLEPOINT& p) {
+// Even-odd test of p against one contour.
+bool InsideRing(const std::vector<DOUBLEPOINT>& c, const DOUBLEPOINT& p) {
   bool inside = false;
-  for (const auto& c : contours) {
-    size_t n = c.size();
-    if (n < 3) continue;
-    for (size_t i = 0, j = n - 1; i < n; j = i++) {
-      const DOUBLEPOINT &a = c[i], &b = c[j];
-      if ((a.Y > p.Y) != (b.Y > p.Y) && p.X < (b.X - a.X) * (p.Y - a.Y) / (b.Y - a.Y) + a.X) inside = !inside;
-    }
+  const size_t n = c.size();
+  if (n < 3) return false;
+  for (size_t i = 0, j = n - 1; i < n; j = i++) {
+    const DOUBLEPOINT &a = c[i], &b = c[j];
+    if ((a.Y > p.Y) != (b.Y > p.Y) && p.X < (b.X - a.X) * (p.Y - a.Y) / (b.Y - a.Y) + a.X) inside = !inside;
   }
   return inside;
 }
 
+// An object's contours in document plane metres with the subobject number
+// of each and, for an area with a multipolygon block, each one's mark: -1
+// the outer ring of a polygon (the main contour always), else the number
+// of the outer ring whose hole it is.
+struct PlaneArea {
+  PlaneContourSet contours;
+  std::vector<int> numbers;
+  std::vector<int> marks;  // empty: the contours make one polygon
+};
+
 bool IsArea(TObjectInfo& info) { return info.IsHead() && info.Local() == 1; }
+
+PlaneArea AreaOf(TObjectInfo& info) {
+  PlaneArea area;
+  area.contours = PlaneContours(info, &area.numbers);
+  if (area.contours.size() > 1 && IsArea(info) && info.GetSubjectMultiFlag(0) == -1)
+    for (int n : area.numbers) area.marks.push_back(n == 0 ? -1 : info.GetSubjectMultiFlag(n));
+  return area;
+}
+
+// Whether p lies inside the area: inside one of its polygons and outside
+// that polygon's holes; without marks, by even-odd over every contour.
+bool InsideArea(const PlaneArea& area, const DOUBLEPOINT& p) {
+  const size_t count = area.contours.size();
+  if (area.marks.empty()) {
+    bool inside = false;
+    for (const auto& c : area.contours) inside = InsideRing(c, p) != inside;
+    return inside;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (area.marks[i] != -1 || !InsideRing(area.contours[i], p)) continue;
+    bool hole = false;
+    for (size_t j = 0; j < count && !hole; ++j)
+      hole = area.marks[j] == area.numbers[i] && InsideRing(area.contours[j], p);
+    if (!hole) return true;
+  }
+  return false;
+}
 
 // Whether a subobject holds a side (two points or more).
 bool HasSide(TObjectInfo& info) {
@@ -56,21 +91,30 @@ bool HasSide(TObjectInfo& info) {
   return false;
 }
 
+// The first point of the first contour of `inner` inside the area `outer`,
+// null when none is. Contours that neither cross nor touch lie wholly on
+// one side of each other, so their first points tell.
+const DOUBLEPOINT* FirstInside(const PlaneArea& inner, const PlaneArea& outer) {
+  for (const auto& c : inner.contours)
+    if (InsideArea(outer, c[0])) return &c[0];
+  return nullptr;
+}
+
 }  // namespace
 
 int ObjectRelation(TObjectInfo& first, TObjectInfo& second, DOUBLEPOINT* common) {
   // Without an area only crossing contours relate, and contours of single
   // points cross nothing: no copy of either object is needed.
   if (!IsArea(first) && !IsArea(second) && (!HasSide(first) || !HasSide(second))) return 0;
-  PlaneContourSet a = PlaneContours(first), b = PlaneContours(second);
-  if (a.empty() || b.empty()) return 0;
-  if (ContoursCross(a, b, common)) return 3;
-  if (IsArea(second) && InsideContours(b, a[0][0])) {
-    if (common) *common = a[0][0];
+  const PlaneArea a = AreaOf(first), b = AreaOf(second);
+  if (a.contours.empty() || b.contours.empty()) return 0;
+  if (ContoursCross(a.contours, b.contours, common)) return 3;
+  if (const DOUBLEPOINT* p = IsArea(second) ? FirstInside(a, b) : nullptr) {
+    if (common) *common = *p;
     return 1;
   }
-  if (IsArea(first) && InsideContours(a, b[0][0])) {
-    if (common) *common = b[0][0];
+  if (const DOUBLEPOINT* p = IsArea(first) ? FirstInside(b, a) : nullptr) {
+    if (common) *common = *p;
     return 2;
   }
   return 0;

@@ -14,16 +14,20 @@ namespace kst {
 
 class TObjectInfo;
 
-// Every subobject with points, in document plane metres.
+// Every subobject with points, in document plane metres; numbers (may be
+// null) takes the subobject number of each.
 using PlaneContourSet = std::vector<std::vector<DOUBLEPOINT>>;
-PlaneContourSet PlaneContours(TObjectInfo& info);
+PlaneContourSet PlaneContours(TObjectInfo& info, std::vector<int>* numbers = nullptr);
 // Whether a side of one set crosses or touches a side of the other; the
 // first such point into at (may be null).
 bool ContoursCross(const PlaneContourSet& a, const PlaneContourSet& b, DOUBLEPOINT* at);
 
-// Relation of two objects: 3 their contours cross or touch, 1 the first
-// lies inside the second (an area), 2 the second inside the first, 0
-// apart. common (may be null) takes a point they share.
+// Relation of two objects: 3 their contours cross or touch, 1 a subobject
+// of the first lies inside the second (an area), 2 one of the second inside
+// the first, 0 apart. common (may be null) takes a point they share: the
+// crossing, or the first point of the subobject found inside. Inside a
+// multipolygon is inside one of its polygons and outside that polygon's
+// holes.
 int ObjectRelation(TObjectInfo& first, TObjectInfo& second, DOUBLEPOINT* common);
 // mapDistanceObject: 0.0 when one lies inside the other or they cross,
 // else the shortest plane distance (0.0 without points).
