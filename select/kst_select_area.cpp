@@ -374,7 +374,7 @@ class AreaCheck {
     ObjectContours(object, local, false);
     switch (mode_) {
       case kAreaInside:
-        return Inside() ? 1 : 0;
+        return Inside(object, local) ? 1 : 0;
       case kAreaOutside:
         // An area object that holds the area is not outside it.
         return Outside() && !(local == kLocalSquare && AreaInsideObject(object)) ? 1 : 0;
@@ -496,9 +496,9 @@ class AreaCheck {
     return mode_ != kAreaOutside;
   }
 
-  // Mode 2: every contour strictly inside one outer contour with no point
-  // in one of its holes (a contour in a lake may lie on an island in it).
-  bool Inside() {
+  // Mode 2: every contour strictly inside one outer contour and clear of
+  // its holes (a contour in a lake may lie on an island in it).
+  bool Inside(TDataEdit& object, int local) {
     for (const auto& contour : taken_) {
       if (contour.empty()) return false;
       bool within = false;
@@ -510,11 +510,7 @@ class AreaCheck {
             break;
           }
         for (size_t h = 0; all && h < holes_[size_t(k)].size(); ++h)
-          for (const DOUBLEPOINT& p : contour)
-            if (Meets(In(p, holes_[size_t(k)][h]))) {
-              all = false;
-              break;
-            }
+          all = ClearOfHole(contour, holes_[size_t(k)][h], object, local == kLocalSquare);
         if (!all) continue;
         within = true;
         break;
@@ -522,6 +518,19 @@ class AreaCheck {
       if (!within) return false;
     }
     return true;
+  }
+
+  // No point of the contour inside or on hole h of the area, no side
+  // meeting it, and for an area object the hole not inside one of its
+  // polygons (the object would cover the hole).
+  bool ClearOfHole(const std::vector<DOUBLEPOINT>& contour, int h, TDataEdit& object, bool square) {
+    for (size_t i = 0; i < contour.size(); ++i) {
+      if (Meets(In(contour[i], h))) return false;
+      if (i + 1 < contour.size() && Crosses(contour[i], contour[i + 1], h)) return false;
+    }
+    if (!square || counts_[size_t(h)] < 1 || !area_.GoPointSubject(1, h)) return true;
+    const DOUBLEPOINT p = place_.ToStored(DOUBLEPOINT{area_.XDouble(), area_.YDouble()});
+    return objectPolygons_ == kContourZero ? !Meets(object.Inside(p.X, p.Y, 0)) : !InPolygon(object, p);
   }
 
   // Mode 4: no point inside or on an outer contour (a contour wholly in one

@@ -223,7 +223,8 @@ TEST_P(AreaMultipolygon, AnAreaMeetsAPolygonOfTheObjectOutsideItsHoles) {
 }
 
 // With "island" as the area (every contour taking part), an object on the
-// island in the lake lies inside the area; one in the lake lies outside.
+// island in the lake lies inside the area; one in the lake lies outside,
+// and one that crosses or covers the lake is not inside.
 TEST_P(AreaMultipolygon, AnIslandInALakeHoldsItsObjects) {
   KST_NEED(HavePython3Module("shapely"), "python3-shapely");
   const int island = Store(kIsland);
@@ -237,6 +238,9 @@ TEST_P(AreaMultipolygon, AnIslandInALakeHoldsItsObjects) {
       {"an area on the island", 1, {Box(1140, 1160, 140, 160)}, {}},
       {"a line in the lake", 0, {{{1060, 60}, {1080, 60}}}, {}},
       {"a line across the island's shore", 0, {{{1150, 150}, {1150, 230}}}, {}},
+      {"a line across the lake from shore to shore", 0, {{{1020, 150}, {1280, 150}}}, {}},
+      {"an area around the lake", 1, {Box(1010, 1290, 10, 290)}, {}},
+      {"an area around the lake with it as a hole", 1, {Box(1010, 1290, 10, 290), Box(1040, 1260, 40, 260)}, {}},
   };
   std::vector<int> numbers;
   std::vector<std::pair<Shape, Shape>> pairs;
