@@ -42,7 +42,9 @@ const Shape kThree{"three", 1,
                    {Box(0, 200, 1000, 1200), Box(0, 200, 1400, 1600), Box(50, 150, 1050, 1150),
                     Box(50, 100, 1450, 1550), Box(400, 500, 1000, 1100)},
                    {-1, 0, 1, -1}};
-const Shape kIsland{"island", 1, {Box(1000, 1300, 0, 300), Box(1050, 1250, 50, 250), Box(1100, 1200, 100, 200)}, {0, -1}};
+const Shape kIsland{"island", 1,
+                    {Box(1000, 1300, 0, 300), Box(1050, 1250, 50, 250), Box(1100, 1200, 100, 200)},
+                    {0, -1}};
 // One polygon with an L-shaped hole, no descriptor (as the import makes a
 // polygon with holes).
 const Shape kNotch{"notch", 1,
