@@ -374,7 +374,7 @@ class AreaCheck {
     ObjectContours(object, local, false);
     switch (mode_) {
       case kAreaInside:
-        return Inside() ? 1 : 0;
+        return Inside(object, local) ? 1 : 0;
       case kAreaOutside:
         // An area object that holds the area is not outside it.
         return Outside() && !(local == kLocalSquare && AreaInsideObject(object)) ? 1 : 0;
@@ -433,6 +433,13 @@ class AreaCheck {
     const int count = object.SubjectCount() + 1;
     const int entries = DescriptorEntries(object);
     objectDesc_ = entries >= 0;
+    // An area object's polygons: the descriptor's outer rings with their
+    // holes, or without a descriptor contour 0 with the others as its holes.
+    objectCount_ = count;
+    objectPolygons_ = local != kLocalSquare || count < 2 ? kContourZero
+                      : entries >= count                 ? kMarked
+                      : entries < 0                      ? kFirstWithHoles
+                                                         : kContourZero;
     // The buffers of the last object are reused.
     std::vector<int>& which = which_;
     which.clear();
@@ -454,33 +461,44 @@ class AreaCheck {
   int PointRule(TDataEdit& object) {
     if (!object.GoPointSubject(1, 0)) return 0;
     const DOUBLEPOINT p = place_.ToMap(object.XDouble(), object.YDouble());
-    int result = kNoContour, outer = 0;
-    if (desc_) {
-      for (int k : outer_) {
-        result = In(p, k);
-        outer = k;
-        if (Meets(result)) break;
-      }
-    } else {
-      result = In(p, 0);
+    if (!desc_) {
+      const int decided = PointInPolygon(p, 0, In(p, 0));
+      return decided == -1 ? mode_ == kAreaOutside : decided;
     }
+    // The outer contours in order: a point in a hole of one may lie in a
+    // polygon of another (an island in a lake).
+    int result = kNoContour;
+    bool inHole = false;
+    for (int k : outer_) {
+      result = In(p, k);
+      if (!Meets(result)) continue;
+      const int decided = PointInPolygon(p, k, result);
+      if (decided != -1) return decided;
+      inHole = true;
+    }
+    if (inHole) return mode_ == kAreaOutside;
+    return PointInPolygon(p, 0, result);
+  }
+
+  // A point object against outer contour k that gave `result` and k's
+  // holes; -1 for a point inside one of the holes.
+  int PointInPolygon(const DOUBLEPOINT& p, int k, int result) {
     if (result == kNoContour) return 0;
     if (result == kOutside) return mode_ == kAreaOutside;
     if (OnBorder(result)) return mode_ == kAreaTouch;
-    if (desc_ || contours_ >= 2) {
-      for (int h : holes_[size_t(outer)]) {
-        const int r = In(p, h);
-        if (r == kOutside) continue;
-        if (r == kIn) return mode_ == kAreaOutside;
-        if (OnBorder(r)) return mode_ == kAreaTouch;
-        return mode_ != kAreaOutside;
-      }
+    for (int h : holes_[size_t(k)]) {
+      const int r = In(p, h);
+      if (r == kOutside) continue;
+      if (r == kIn) return -1;
+      if (OnBorder(r)) return mode_ == kAreaTouch;
+      return mode_ != kAreaOutside;
     }
     return mode_ != kAreaOutside;
   }
 
-  // Mode 2: every contour strictly inside one outer contour, no point in a hole.
-  bool Inside() {
+  // Mode 2: every contour strictly inside one outer contour and clear of
+  // its holes (a contour in a lake may lie on an island in it).
+  bool Inside(TDataEdit& object, int local) {
     for (const auto& contour : taken_) {
       if (contour.empty()) return false;
       bool within = false;
@@ -491,16 +509,28 @@ class AreaCheck {
             all = false;
             break;
           }
+        for (size_t h = 0; all && h < holes_[size_t(k)].size(); ++h)
+          all = ClearOfHole(contour, holes_[size_t(k)][h], object, local == kLocalSquare);
         if (!all) continue;
-        for (int h : holes_[size_t(k)])
-          for (const DOUBLEPOINT& p : contour)
-            if (Meets(In(p, h))) return false;
         within = true;
         break;
       }
       if (!within) return false;
     }
     return true;
+  }
+
+  // No point of the contour inside or on hole h of the area, no side
+  // meeting it, and for an area object the hole not inside one of its
+  // polygons (the object would cover the hole).
+  bool ClearOfHole(const std::vector<DOUBLEPOINT>& contour, int h, TDataEdit& object, bool square) {
+    for (size_t i = 0; i < contour.size(); ++i) {
+      if (Meets(In(contour[i], h))) return false;
+      if (i + 1 < contour.size() && Crosses(contour[i], contour[i + 1], h)) return false;
+    }
+    if (!square || counts_[size_t(h)] < 1 || !area_.GoPointSubject(1, h)) return true;
+    const DOUBLEPOINT p = place_.ToStored(DOUBLEPOINT{area_.XDouble(), area_.YDouble()});
+    return objectPolygons_ == kContourZero ? !Meets(object.Inside(p.X, p.Y, 0)) : !InPolygon(object, p);
   }
 
   // Mode 4: no point inside or on an outer contour (a contour wholly in one
@@ -570,9 +600,13 @@ class AreaCheck {
     return false;
   }
 
-  // IsAreaInside: a point of an outer contour of the area inside or on the
-  // object's contour 0 (stored units of the object). Every outer contour is
-  // tried, so an object holding any part of the area meets it.
+  // IsAreaInside, once the walks found no crossing with the object's outer
+  // rings: a point of an outer contour of the area inside or on a polygon
+  // of the object (stored units of the object) and not inside one of that
+  // polygon's holes. Every outer contour is tried, so an object holding any
+  // part of the area meets it. A hole's side that meets the area puts a part
+  // of the area in the polygon even when every point of the area lies in
+  // the hole.
   bool AreaInsideObject(TDataEdit& object) {
     if (!object.FirstPointSubject(0)) return false;
     for (int n : outer_) {
@@ -581,8 +615,47 @@ class AreaCheck {
       for (int k = 1; k <= count; ++k) {
         if (!area_.GoPointSubject(k, n)) break;
         const DOUBLEPOINT p = place_.ToStored(DOUBLEPOINT{area_.XDouble(), area_.YDouble()});
-        if (Meets(object.Inside(p.X, p.Y, 0))) return true;
+        if (objectPolygons_ == kContourZero ? Meets(object.Inside(p.X, p.Y, 0)) : InPolygon(object, p)) return true;
       }
+    }
+    return objectPolygons_ != kContourZero && HoleMeetsArea(object);
+  }
+
+  // The outer ring whose hole contour n of the object is; -1 for an outer
+  // ring.
+  int HoleOf(const TDataEdit& object, int n) const {
+    if (objectPolygons_ == kMarked) return object.MultiEntry(n);
+    return n == 0 ? -1 : 0;
+  }
+
+  // A point (stored units) inside or on a polygon of the object and not
+  // inside one of its holes.
+  bool InPolygon(TDataEdit& object, const DOUBLEPOINT& p) {
+    for (int o = 0; o < objectCount_; ++o) {
+      if (HoleOf(object, o) >= 0) continue;
+      const int r = object.Inside(p.X, p.Y, o);
+      if (OnBorder(r)) return true;
+      if (r != kIn) continue;
+      bool inHole = false;
+      for (int h = 0; h < objectCount_ && !inHole; ++h) {
+        if (h == o || HoleOf(object, h) != o) continue;
+        const int a = object.Inside(p.X, p.Y, h);
+        if (OnBorder(a)) return true;
+        inHole = a == kIn;
+      }
+      if (!inHole) return true;
+    }
+    return false;
+  }
+
+  // A side of a hole of the object meets a contour of the area.
+  bool HoleMeetsArea(TDataEdit& object) {
+    for (int h = 0; h < objectCount_; ++h) {
+      if (HoleOf(object, h) < 0) continue;
+      ContourPoints(object, h, place_, hole_);
+      for (size_t i = 0; i + 1 < hole_.size(); ++i)
+        for (int m = 0; m < contours_; ++m)
+          if (Crosses(hole_[i], hole_[i + 1], m)) return true;
     }
     return false;
   }
@@ -622,6 +695,11 @@ class AreaCheck {
   std::vector<std::vector<int>> holes_;
   std::vector<std::vector<DOUBLEPOINT>> taken_;
   std::vector<int> which_;
+  std::vector<DOUBLEPOINT> hole_;
+  // How the object's contours make its polygons for IsAreaInside.
+  enum Polygons { kContourZero, kMarked, kFirstWithHoles };
+  Polygons objectPolygons_ = kContourZero;
+  int objectCount_ = 1;
   std::vector<ContourIndex> index_;
   int sheet_ = -1;
   SheetPlace place_;
