@@ -2,7 +2,9 @@
 // Y 528 km): multipolygons written by OGR come in as separate polygons and
 // go out valid; every semantic an object carries is exported; a plane
 // export names its system (and refuses when none can be named); a named
-// system the import cannot resolve refuses the import. OGR (ogr2ogr and
+// system the import cannot resolve refuses the import; numbers and literals
+// come in without the layout after them; degrees out of range refuse their
+// feature; maps made in the same run name their system. OGR (ogr2ogr and
 // python3's osgeo) and gdaltransform are the outside judges.
 #include <gtest/gtest.h>
 
@@ -420,19 +422,19 @@ TEST_F(GeoJsonExchangeTest, DegreesOutOfRangeRefuseTheirFeature) {
   const struct {
     const char* geometry;
     bool stored;
+    double latitude;  // of the first position
   } features[] = {
-      {R"({"type":"Point","coordinates":[27.43,55]})", true},
-      {R"({"type":"Point","coordinates":[181.5,55]})", false},
-      {R"({"type":"LineString","coordinates":[[27.44,55],[27.45,95],[27.46,55]]})", false},
-      {R"({"type":"Polygon","coordinates":[[[-200,-91],[27.5,55],[27.51,55.01],[-200,-91]]]})", false},
+      {R"({"type":"Point","coordinates":[27.43,55]})", true, 55},
+      {R"({"type":"Point","coordinates":[181.5,55]})", false, 0},
+      {R"({"type":"LineString","coordinates":[[27.44,55],[27.45,95],[27.46,55]]})", false, 0},
+      {R"({"type":"Polygon","coordinates":[[[-200,-91],[27.5,55],[27.51,55.01],[-200,-91]]]})", false, 0},
       {R"({"type":"MultiPolygon","coordinates":[[[[27.5,55],[27.51,55],[27.51,55.01],[27.5,55]]],)"
        R"([[[27.6,55],[27.61,55],[27.61,-90.5],[27.6,55]]]]})",
-       false},
-      {R"({"type":"LineString","coordinates":[[27.44,55],[27.45,55.01],[27.46,55.02]]})", true},
-      {R"({"type":"Point","coordinates":[27.47,55.5,12]})", true},
-      {R"({"type":"Point","coordinates":[27.45,90]})", true},  // the bounds are degrees
+       false, 0},
+      {R"({"type":"LineString","coordinates":[[27.44,55],[27.45,55.01],[27.46,55.02]]})", true, 55},
+      {R"({"type":"Point","coordinates":[27.47,55.5,12]})", true, 55.5},
+      {R"({"type":"Point","coordinates":[27.45,90]})", true, 90},  // the bounds are degrees
   };
-  const double firsts[] = {55, 55, 55, 0, 55, 55, 55.5, 90};
   for (const char* crs : {"\"crs\": {\"type\":\"name\",\"properties\":{\"name\":\"EPSG:4326\"}},\n", ""}) {
     SCOPED_TRACE(crs);
     std::string text = std::string("{\"type\": \"FeatureCollection\",\n") + crs + "\"features\": [\n";
@@ -458,15 +460,14 @@ TEST_F(GeoJsonExchangeTest, DegreesOutOfRangeRefuseTheirFeature) {
       double b = mapXPlane(h, 1, 0), l = mapYPlane(h, 1, 0);
       ASSERT_EQ(mapPlaneToGeoWGS84(doc_, &b, &l), 1);
       // The plane keeps the pole itself a little off it.
-      const double near = firsts[&f - features] == 90 ? 1e-3 : 1e-6;
-      EXPECT_NEAR(b * 180 / 3.14159265358979323846, firsts[&f - features], near) << f.geometry;
+      EXPECT_NEAR(b * 180 / 3.14159265358979323846, f.latitude, f.latitude == 90 ? 1e-3 : 1e-6) << f.geometry;
     }
     mapFreeObject(h);
   }
 }
 
 // Maps made by mapCreateSiteUn in this run, each with a line at millions of
-// metres: UTM zone 35 and Gauss-Krueger zone 5 name their EPSG code at once,
+// metres: UTM zone 35 and Gauss-Kruger zone 5 name their EPSG code at once,
 // so GeoJSON with EPSG 0 writes their plane metres under "crs" and imports
 // back in place; closed and opened again they name the same code. The plane
 // of a geographic map is no system: EPSG 0 stays refused there, 4326 serves.
