@@ -30,7 +30,8 @@ namespace {
 constexpr double kDegree = 57.29577951308232;
 constexpr int kDouble2 = 0x7FFC7FFC;
 constexpr int kDouble3 = 0x7FF87FF8;
-// A collection in a system that cannot be resolved here.
+// A collection in a system that cannot be resolved here, or a feature
+// whose degrees lie outside their ranges.
 constexpr int kErrorParameters = 60040;
 
 bool Member(const JSONNODE& parent, const char* name, JSONNODE& out) { return parent.FindNextNode(name, out, 0) == 1; }
@@ -135,6 +136,12 @@ int TGeoJson::Load(HMAP document, HSITE site, const char* text, int length, HWND
 }
 
 bool TGeoJson::AppendPosition(HOBJ object, const double* v, int n, int contour) {
+  // Degrees beyond the longitude and latitude ranges are no position: they
+  // would be stored near the poles or wrapped round the globe.
+  if (systemType_ == 2 && !(std::fabs(v[0]) <= 180.0 && std::fabs(v[1]) <= 90.0)) {
+    badPosition_ = true;
+    return false;
+  }
   double b, l, h = n > 2 ? v[2] : 0.0;
   ToWgs84(v[0], v[1], b, l, n > 2 ? &h : nullptr);
   if (n > 2 && mapGetObjectKind(object) != kDouble3) mapSetObjectKind(object, kDouble3);
@@ -344,7 +351,11 @@ int TGeoJson::Load(HMAP document, HSITE site, int, int, int, int, HWND window) {
     }
     mapClearObject(object, 1, kDouble2);
     int local = 0;
-    if (!LoadMetric(object, feature, local)) continue;
+    badPosition_ = false;
+    if (!LoadMetric(object, feature, local)) {
+      if (badPosition_) SetAccessError(kErrorParameters);
+      continue;
+    }
     JSONNODE properties;
     if (Member(feature, "properties", properties) && properties.Kind == kJsonObject)
       Properties(object, site, document, properties, local);

@@ -41,7 +41,9 @@ class TGeoJson : public TJsonFile {
   int Load(HMAP document, HSITE site, const char* text, int length, HWND window);
   // Imports the text already read; 60005 for a text that is not a feature
   // collection, 60001 when no object handle can be made, 60040 (also the
-  // access error) for a named system that cannot be resolved.
+  // access error) for a named system that cannot be resolved. A feature
+  // with a position in degrees beyond 180 of longitude or 90 of latitude
+  // is not written (access error 60040); the others are.
   int Load(HMAP document, HSITE site, int, int, int, int, HWND window);
   // The feature's geometry into the object; its localization (0 line,
   // 1 area, 2 point, 4 vector). 1, or 0 without a usable geometry.
@@ -67,6 +69,7 @@ class TGeoJson : public TJsonFile {
 
   HANDLE system_ = 0;
   int systemType_ = 2;  // 1 projected, 2 geographic
+  bool badPosition_ = false;  // the feature being read has degrees out of range
   std::unordered_map<std::string, int> semantics_;  // semantic codes by folded short name
   HRSC semanticsRsc_ = 0;
 };

@@ -270,8 +270,11 @@ int JSONNODE::FindNextNode(JSONNODE& child, int next) const {
     case kJsonNull:
     case kJsonFalse:
     case kJsonTrue: {
+      // The literal ends with its last character: the layout before the
+      // next separator is not part of it.
       char* q = child.Value;
       while (q <= End && *q != ',' && *q != '}' && *q != ']') ++q;
+      while (q > child.Value + 1 && Blank(q[-1])) --q;
       end = q - 1;
       break;
     }

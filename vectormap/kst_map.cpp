@@ -130,16 +130,7 @@ int TMap::OpenMap(const char16_t* name, uint32_t mode, const char16_t* password,
     }
   }
   closing_ = 0;
-  // The passport's ellipsoid is completed from the table of known ones.
-  const ELLIPSOIDPARAM& stored = storage_->GetRealEllipsoidParameters();
-  ellipsoid_ = stored;
-  const int kind = storage_->GetRealMapRegister().EllipsoideKind;
-  if (stored.SemiMajorAxis == 0 && kind >= 1 && kind <= 47) {
-    ELLIPSOIDPARAM known{};
-    GetEllipsoidParam(kind, known);
-    if (!storage_->IsHidePassport()) storage_->SetEllipsoidParameters(known);
-    ellipsoid_ = known;
-  }
+  CompleteEllipsoid();
   if (name) {
     const char* rscName = storage_->GetRscName();
     const std::u16string rsc = PlatformName(folder_ + AnsiToUtf16(std::string_view(rscName, strnlen(rscName, 260))));
@@ -163,6 +154,18 @@ int TMap::OpenMap(const char16_t* name, uint32_t mode, const char16_t* password,
     if (!(declined && *declined) && StructureControl() == -1 && declined) *declined = 1;
   }
   return 1;
+}
+
+void TMap::CompleteEllipsoid() {
+  const ELLIPSOIDPARAM& stored = storage_->GetRealEllipsoidParameters();
+  ellipsoid_ = stored;
+  const int kind = storage_->GetRealMapRegister().EllipsoideKind;
+  if (stored.SemiMajorAxis == 0 && kind >= 1 && kind <= 47) {
+    ELLIPSOIDPARAM known{};
+    GetEllipsoidParam(kind, known);
+    if (!storage_->IsHidePassport()) storage_->SetEllipsoidParameters(known);
+    ellipsoid_ = known;
+  }
 }
 
 // The classifier file: as named when it exists, else by its name and

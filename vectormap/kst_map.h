@@ -716,6 +716,9 @@ class KST_EXPORT TMap : public TVectorRecordAccess, public TObjectMapSource, pub
   int MakeSheet(int n, const LISTREGISTER* reg, const SHEETNAMES* names);
   // Takes the zero point and the unit size from the storage.
   void TakeNullPoint();
+  // Completes a passport ellipsoid left empty from the table of known ones
+  // (by the register's ellipsoid kind) and takes the map's copy of it.
+  void CompleteEllipsoid();
   int SheetInMap(int sheet) const { return storage_ && sheet >= 1 && sheet <= storage_->Count(); }
   // Checks the object code table against the classifier (re-registering
   // the objects after a classifier change) and records the classifier's

@@ -199,6 +199,9 @@ int TMap::CreateMap(const char16_t* name, TMapRegister* reg, TMapRsc* rsc, const
       return 0;
     }
   }
+  // The new map's ellipsoid is completed as an opened map's is, so that its
+  // system is known (and named by its EPSG code) from the start.
+  CompleteEllipsoid();
   TakeNullPoint();
   SetDataProjection();
   // The first sheet's files take the map's name when the register names

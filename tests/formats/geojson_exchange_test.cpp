@@ -2,7 +2,9 @@
 // Y 528 km): multipolygons written by OGR come in as separate polygons and
 // go out valid; every semantic an object carries is exported; a plane
 // export names its system (and refuses when none can be named); a named
-// system the import cannot resolve refuses the import. OGR (ogr2ogr and
+// system the import cannot resolve refuses the import; numbers and literals
+// come in without the layout after them; degrees out of range refuse their
+// feature; maps made in the same run name their system. OGR (ogr2ogr and
 // python3's osgeo) and gdaltransform are the outside judges.
 #include <gtest/gtest.h>
 
@@ -336,6 +338,225 @@ TEST_F(GeoJsonExchangeTest, UnresolvedSystemRefusesTheImport) {
     }
   }
   mapFreeObject(h);
+}
+
+
+// The values of the semantic on an object, in order.
+std::vector<std::u16string> SemanticValues(HOBJ h, int code) {
+  std::vector<std::u16string> values;
+  WCHAR value[256] = {};
+  for (int n = 1; mapSemanticCodeValueUn(h, code, value, sizeof value, n) > 0; ++n) values.emplace_back(value);
+  return values;
+}
+
+// A number or a literal ends with its last character: the blanks, tabs and
+// line ends written before the next ',', '}' or ']' are not stored with it.
+TEST_F(GeoJsonExchangeTest, LiteralsEndWhereTheirCharactersEnd) {
+  const struct {
+    const char* properties;  // the members of "properties"
+    std::vector<std::u16string> name, depth;
+  } cases[] = {
+      {"\"code\":31410000,\"NAME\":true\n      ", {u"true"}, {}},
+      {"\"code\":31410000,\"NAME\": 12.5 ", {u"12.5"}, {}},
+      {"\"code\":31410000,\"NAME\":false\t\t,\"DEPTH\":2\r\n", {u"false"}, {u"2"}},
+      {"\"code\": 31410000 ,\"NAME\":-7e3\r\n ,\"DEPTH\":1 ", {u"-7e3"}, {u"1"}},
+      {"\"NAME\": [ true\n ],\"code\":31410000\t", {u"true"}, {}},
+      {"\"code\":31410000,\"NAME\":null \n,\"DEPTH\":2\r\n", {}, {u"2"}},
+  };
+  std::string text = "{\"type\": \"FeatureCollection\",\n\"features\": [\n";
+  for (const auto& c : cases) {
+    if (&c != cases) text += ",\n";
+    // Properties before and after the geometry, as writers put them.
+    const std::string geometry = "\"geometry\": {\"type\": \"Point\", \"coordinates\": [27.45, 55.0]}";
+    const std::string properties = std::string("\"properties\": {") + c.properties + "}";
+    text += "{ \"type\": \"Feature\", " +
+            ((&c - cases) % 2 ? properties + ", " + geometry : geometry + ", " + properties) + " }";
+  }
+  text += "\n]\n}\n";
+  WriteText(dir_.file("literals.json"), text);
+  const int count = int(std::size(cases));
+  ASSERT_EQ(gmlCreateObjectsFromJSON(doc_, 0, U(dir_.file("literals.json")).c_str()), count);
+  HOBJ h = mapCreateSiteObject(doc_, 0, 0x7FFC7FFC, 0);
+  for (int n = 1; n <= count; ++n) {
+    const auto& c = cases[n - 1];
+    SCOPED_TRACE(c.properties);
+    ASSERT_EQ(mapReadObjectByNumber(doc_, 0, h, 1, n), h);
+    EXPECT_EQ(mapObjectExcode(h), 31410000);
+    EXPECT_EQ(SemanticValues(h, 9), c.name);
+    EXPECT_EQ(SemanticValues(h, 4), c.depth);
+  }
+  mapFreeObject(h);
+}
+
+// OGR writes a blank before the '}' of its properties: the last number or
+// literal of each feature comes in without it.
+TEST_F(GeoJsonExchangeTest, OgrLastPropertyComesWithoutLayout) {
+  KST_NEED(HaveOgr(), kOgrPackages);
+  const char* values[] = {"1234", "12.5", "true"};
+  HOBJ h = mapCreateSiteObject(doc_, 0, 0x7FFC7FFC, 0);
+  int stored = 0;
+  for (const char* value : values) {
+    SCOPED_TRACE(value);
+    const std::string source = dir_.file(std::string("src") + std::to_string(stored) + ".json");
+    const std::string file = dir_.file(std::string("ogr") + std::to_string(stored) + ".json");
+    WriteText(source, std::string("{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\","
+                                  "\"geometry\":{\"type\":\"Point\",\"coordinates\":[27.45,55.0]},"
+                                  "\"properties\":{\"code\":31410000,\"NAME\":") +
+                          value + "}}]}");
+    CommandOutput("ogr2ogr -f GeoJSON '" + file + "' '" + source + "' 2>&1");
+    const std::string text = ReadText(file);
+    // The layout the import has to leave behind.
+    ASSERT_NE(text.find(std::string("\"NAME\": ") + value + " }"), std::string::npos) << text;
+    ASSERT_EQ(gmlCreateObjectsFromJSON(doc_, 0, U(file).c_str()), 1) << text;
+    ASSERT_EQ(mapReadObjectByNumber(doc_, 0, h, 1, ++stored), h);
+    EXPECT_EQ(mapObjectExcode(h), 31410000);
+    EXPECT_EQ(SemanticValues(h, 9), std::vector<std::u16string>{U(value)});
+  }
+  mapFreeObject(h);
+}
+
+// A position in degrees beyond 180 of longitude or 90 of latitude is no
+// position: its feature is refused with 60040 and nothing of it stored; the
+// features around it come in, and only they are counted.
+TEST_F(GeoJsonExchangeTest, DegreesOutOfRangeRefuseTheirFeature) {
+  const struct {
+    const char* geometry;
+    bool stored;
+    double latitude;  // of the first position
+  } features[] = {
+      {R"({"type":"Point","coordinates":[27.43,55]})", true, 55},
+      {R"({"type":"Point","coordinates":[181.5,55]})", false, 0},
+      {R"({"type":"LineString","coordinates":[[27.44,55],[27.45,95],[27.46,55]]})", false, 0},
+      {R"({"type":"Polygon","coordinates":[[[-200,-91],[27.5,55],[27.51,55.01],[-200,-91]]]})", false, 0},
+      {R"({"type":"MultiPolygon","coordinates":[[[[27.5,55],[27.51,55],[27.51,55.01],[27.5,55]]],)"
+       R"([[[27.6,55],[27.61,55],[27.61,-90.5],[27.6,55]]]]})",
+       false, 0},
+      {R"({"type":"LineString","coordinates":[[27.44,55],[27.45,55.01],[27.46,55.02]]})", true, 55},
+      {R"({"type":"Point","coordinates":[27.47,55.5,12]})", true, 55.5},
+      {R"({"type":"Point","coordinates":[27.45,90]})", true, 90},  // the bounds are degrees
+  };
+  for (const char* crs : {"\"crs\": {\"type\":\"name\",\"properties\":{\"name\":\"EPSG:4326\"}},\n", ""}) {
+    SCOPED_TRACE(crs);
+    std::string text = std::string("{\"type\": \"FeatureCollection\",\n") + crs + "\"features\": [\n";
+    int expected = 0;
+    for (const auto& f : features) {
+      if (&f != features) text += ",\n";
+      text += std::string("{\"type\":\"Feature\",\"properties\":{\"code\":31410000},\"geometry\":") + f.geometry + "}";
+      expected += f.stored;
+    }
+    text += "\n]\n}\n";
+    WriteText(dir_.file("range.json"), text);
+    HSITE site = Target(std::string("range") + (*crs ? "1" : "2") + ".sit");
+    ASSERT_NE(site, 0);
+    SetAccessError(0);
+    EXPECT_EQ(gmlCreateObjectsFromJSON(doc_, site, U(dir_.file("range.json")).c_str()), expected);
+    EXPECT_EQ(mapGetAccessError(), 60040);
+    ASSERT_EQ(mapGetSiteObjectCount(doc_, site), expected);
+    HOBJ h = mapCreateSiteObject(doc_, site, 0x7FFC7FFC, 0);
+    int n = 0;
+    for (const auto& f : features) {
+      if (!f.stored) continue;
+      ASSERT_EQ(mapReadObjectByNumber(doc_, site, h, 1, ++n), h);
+      double b = mapXPlane(h, 1, 0), l = mapYPlane(h, 1, 0);
+      ASSERT_EQ(mapPlaneToGeoWGS84(doc_, &b, &l), 1);
+      // The plane keeps the pole itself a little off it.
+      EXPECT_NEAR(b * 180 / 3.14159265358979323846, f.latitude, f.latitude == 90 ? 1e-3 : 1e-6) << f.geometry;
+    }
+    mapFreeObject(h);
+  }
+}
+
+// Maps made by mapCreateSiteUn in this run, each with a line at millions of
+// metres: UTM zone 35 and Gauss-Kruger zone 5 name their EPSG code at once,
+// so GeoJSON with EPSG 0 writes their plane metres under "crs" and imports
+// back in place; closed and opened again they name the same code. The plane
+// of a geographic map is no system: EPSG 0 stays refused there, 4326 serves.
+TEST_F(GeoJsonExchangeTest, MapJustMadeNamesItsSystem) {
+  KST_NEED(HaveOgr(), kOgrPackages);
+  constexpr double kDeg = 3.14159265358979323846 / 180;
+  const struct {
+    const char* file;
+    int mapType;
+    double x, y;
+    int code;
+  } cases[] = {{"utm.sitx", 11, 6098000, 528000, 32635},
+               {"gk.sit", 1, 6098000, 5528000, 28405},
+               {"geo.sit", 16, 55 * kDeg, 27.45 * kDeg, 0}};
+  EpsgTablesWithUtm35 tables(dir_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    SITEPARMEXUN parm{};
+    parm.Length = sizeof parm;
+    std::memcpy(parm.Name, u"New", 8);
+    parm.MapType = c.mapType;
+    parm.Scale = 10000;
+    parm.AxisMeridian = 27 * kDeg;
+    HMAP h = mapCreateSiteUn(U(dir_.file(c.file)).c_str(), U(dir_.file("map.rsc")).c_str(), &parm);
+    ASSERT_NE(h, 0);
+    const bool plane = c.code != 0;
+    const double step = plane ? 1 : 1e-6;
+    const double points[3][2] = {
+        {c.x, c.y}, {c.x + 100.25 * step, c.y + 50.5 * step}, {c.x + 150 * step, c.y + 200.75 * step}};
+    HOBJ o = mapCreateObject(h, 1, 0x7FFC7FFC, 0);
+    ASSERT_NE(mapRegisterObject(o, 62131000, 0), 0);
+    for (const auto& p : points) mapAppendPointPlane(o, p[0], p[1], 0);
+    ASSERT_GT(mapCommitObject(o), 0);
+    mapFreeObject(o);
+    const std::string xsd = dir_.file(std::string(c.file) + ".xsd");
+    ASSERT_EQ(mapRscSaveToXSD(mapGetRscIdent(h, 0), U(xsd).c_str(), nullptr, nullptr), 1);
+    auto exportTo = [&](HMAP map, const std::string& file, int form, int epsg) {
+      HANDLE schema = gmlOpen(map, xsd.c_str());
+      EXPECT_NE(schema, 0);
+      const int written = gmlGetFeaturiesPro(schema, map, 0, 0, 0, nullptr, 0, 0, epsg, nullptr, 3, form,
+                                             U(dir_.file(file)).c_str(), nullptr, -1, 0, 0, nullptr, 0);
+      gmlClose(schema);
+      return written;
+    };
+    const std::string json = std::string(c.file) + ".json";
+    EXPECT_EQ(exportTo(h, std::string(c.file) + ".gml", kFormGml, 0), 1);
+    if (!plane) {
+      SetAccessError(0);
+      EXPECT_EQ(exportTo(h, json, kFormJson, 0), 0);
+      EXPECT_EQ(mapGetAccessError(), 60040);
+      EXPECT_FALSE(FileExists(U(dir_.file(json))));
+      EXPECT_EQ(exportTo(h, json, kFormJson, 4326), 1);
+      mapCloseData(h);
+      continue;
+    }
+    const std::string crs = "\"name\":\"EPSG:" + std::to_string(c.code) + "\"";
+    ASSERT_EQ(exportTo(h, json, kFormJson, 0), 1);
+    const std::string text = ReadText(dir_.file(json));
+    EXPECT_NE(text.find(crs), std::string::npos) << text.substr(0, 400);
+    const std::vector<std::string> read = OgrRead(dir_.file(json), "");
+    ASSERT_EQ(read.size(), 2u) << text;
+    EXPECT_EQ(read[0], std::to_string(c.code));
+    // Back into an empty map of the same document, where the line was.
+    HSITE back = AppendEmptySite(h, dir_.file(std::string("back") + std::to_string(&c - cases) + ".sit"), dir_.file("map.rsc"));
+    ASSERT_NE(back, 0);
+    ASSERT_EQ(gmlCreateObjectsFromJSON(h, back, U(dir_.file(json)).c_str()), 1) << text;
+    HOBJ b = mapCreateSiteObject(h, back, 0x7FFC7FFC, 0);
+    ASSERT_EQ(mapReadObjectByNumber(h, back, b, 1, 1), b);
+    ASSERT_EQ(mapPointCount(b, 0), 3);
+    for (int k = 1; k <= 3; ++k) {
+      EXPECT_NEAR(mapXPlane(b, k, 0), points[k - 1][0], 0.01) << k;
+      EXPECT_NEAR(mapYPlane(b, k, 0), points[k - 1][1], 0.01) << k;
+    }
+    mapFreeObject(b);
+    mapCloseData(h);
+
+    // Opened again from its files: the same collection. The system the
+    // creation wrote in the passport (register, classifier name, datum,
+    // ellipsoid and EPSG code: bytes 80 to 636) is not completed further.
+    const std::string made = ReadText(dir_.file(c.file));
+    h = mapOpenDataUn(U(dir_.file(c.file)).c_str(), 0);
+    ASSERT_NE(h, 0);
+    ASSERT_EQ(exportTo(h, "again.json", kFormJson, 0), 1);
+    EXPECT_EQ(ReadText(dir_.file("again.json")), text);
+    mapCloseData(h);
+    if (std::string(c.file).find(".sitx") != std::string::npos) continue;  // one file of its own layout
+    ASSERT_GE(made.size(), 848u);
+    EXPECT_TRUE(ReadText(dir_.file(c.file)).substr(80, 556) == made.substr(80, 556));
+  }
 }
 
 }  // namespace

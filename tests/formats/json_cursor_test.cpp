@@ -59,7 +59,7 @@ TEST(JsonCursor, EndsOfNumbersAndTheBufferSize) {
   EXPECT_EQ(d.Member("a").GetValue(buffer, 8), 1);
   EXPECT_STREQ(buffer, "5");
   Doc blank(R"({"a":5 ,"b":"xyz"})");
-  EXPECT_EQ(blank.Text("a"), "5 ");
+  EXPECT_EQ(blank.Text("a"), "5");  // the layout after a number is not part of it
   // "xyz" with its quotes is 5 characters: a buffer of 5 is too small.
   char small[5] = {'?', 0};
   EXPECT_EQ(blank.Member("b").GetValue(small, 5), 0);
