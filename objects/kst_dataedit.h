@@ -299,9 +299,13 @@ class TDataEdit {
   // Entry of subobject i in the block (-1 outer, 0.. the outer contour of a
   // hole); 0 without a block.
   int MultiEntry(int i) const;
-  // Computes the marks of an existing block, phase 2 on at most `threads`
-  // worker threads beside the caller (capped at 7); SetMultiPolygon passes
-  // MarkingProcessorNumber(). The marks do not depend on the thread count.
+  // Computes the marks of an existing block by nesting: a contour inside an
+  // even number of the others is outer, inside an odd number a hole of the
+  // innermost contour that holds it when that one is an earlier outer ring
+  // (else outer). Above 128 contours and with `threads` above 1 the nesting
+  // is split among four worker threads beside the caller; SetMultiPolygon
+  // passes MarkingProcessorNumber(). The marks do not depend on the thread
+  // count.
   int BuildMultiMarks(int threads);
 
   // Label texts (one text record after the points of each subobject).
@@ -353,7 +357,16 @@ class TDataEdit {
   uint32_t MultiOffset() const;
   void SetMultiEntry(uint32_t block, int i, int32_t value);
   int GrowMultiBlock();
+  // Marks subobject n by the contours that hold its first point (x, y).
   void MarkFirstPoint(int n, double x, double y);
+  // The entry of subobject n held by `depth` contours, the innermost of
+  // them `innermost` (-1: none).
+  int NestedMark(int n, int depth, int innermost) const;
+  // The descriptor offsets of the subobjects, in one walk.
+  void SubjectOffsets(std::vector<uint32_t>& descs) const;
+  // Puts the cursor on the first point of subobject n, whose descriptor is
+  // at `desc`, without walking; false when it has no points.
+  bool SeatOn(int n, uint32_t desc);
   int SwitchCounters();
   // Makes room for one point at the cursor's address (moving the rest of the
   // record up) and writes it, with a missing height for 3D kinds.

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/kst_processors.h"
 #include "objects/kst_bytes.h"
 #include "objects/kst_dataedit.h"
 #include "objects/kst_multimark.h"
-#include "platform/kst_system.h"
 
 namespace kst {
 namespace {
@@ -25,14 +25,7 @@ std::atomic<int> gInsideThreadFlag{1};
 
 void SetMarkingThreadFlag(int on) { gInsideThreadFlag.store(on ? 1 : 0); }
 
-int MarkingProcessorNumber() {
-  if (!gInsideThreadFlag.load()) return 1;
-  static const int count = [] {
-    int n = ProcessorCount();
-    return n > 0 ? n : 4;
-  }();
-  return count;
-}
+int MarkingProcessorNumber() { return gInsideThreadFlag.load() ? GetProcessorNumber() : 1; }
 
 uint32_t TDataEdit::MultiOffset() const {
   if (!Base() || bufsize_ < 16 || !(Flags() & kMetricMulti)) return 0;
@@ -78,20 +71,57 @@ void TDataEdit::MarkFirstPoint(int n, double x, double y) {
   char* keep = point_;
   int number = number_, subject = subject_;
   char* desc = desc_;
-  if (Inside(x, y, 0) == 2) {
-    SetMultiEntry(block, n, -1);
-    int count = SubjectCount();
-    for (int i = 0; i <= count; ++i) {
-      if (i == n || MultiEntry(i) != -1) continue;
-      int r = Inside(x, y, i);
-      if (r == 1 || r == 3 || r == 4) SetMultiEntry(block, n, i);
-      if (r == 1) break;
-    }
+  // The contours that hold the point (on a boundary counts as held: the
+  // contour has no second point yet), and the innermost of them, the one
+  // of least area.
+  std::vector<uint32_t> descs;
+  SubjectOffsets(descs);
+  int depth = 0, innermost = -1;
+  double least = 0;
+  for (int i = 0; i < int(descs.size()); ++i) {
+    if (i == n) continue;
+    SeatOn(i, descs[size_t(i)]);
+    int r = Inside(x, y, i);
+    if (r != 1 && r != 3 && r != 4) continue;
+    ++depth;
+    double area = std::fabs(SignedSquareSubject(i));
+    if (innermost < 0 || area < least) innermost = i, least = area;
   }
+  SetMultiEntry(block, n, NestedMark(n, depth, innermost));
   desc_ = desc;
   point_ = keep;
   number_ = number;
   subject_ = subject;
+}
+
+int TDataEdit::NestedMark(int n, int depth, int innermost) const {
+  if (depth % 2 == 0 || innermost < 0) return -1;
+  // A hole names an outer ring that comes before it in the record (the
+  // readers of the block take no other); one whose ring comes later stays
+  // outer.
+  if (innermost >= n || MultiEntry(innermost) != -1) return -1;
+  return innermost;
+}
+
+void TDataEdit::SubjectOffsets(std::vector<uint32_t>& descs) const {
+  descs.clear();
+  if (!Base() || Length() < 16) return;
+  size_t n = size_t(SubjectCount());
+  descs.reserve(n + 1);
+  for (uint32_t at = 12; descs.size() <= n;) {
+    descs.push_back(at);
+    if (descs.size() > n) break;
+    at = SubjectEnd(at);
+    if (!at || at + 4 > Length()) break;
+  }
+}
+
+bool TDataEdit::SeatOn(int n, uint32_t desc) {
+  subject_ = n;
+  desc_ = Base() + desc;
+  point_ = desc_ + 4;
+  number_ = CountAt(desc_) > 0 ? 1 : 0;
+  return number_ == 1;
 }
 
 int TDataEdit::SetMultiPolygon(int on, int build) {
@@ -142,14 +172,16 @@ int TDataEdit::LoadMultiDesc(const MULTIDESCDATA* block, unsigned size) {
   return 1;
 }
 
-// One worker's share of the marking. Each worker reads the shared record
-// through editors of its own and writes entries as aligned 32-bit values.
-// Outer candidates bucketed by their frames on a uniform grid, so that a
-// point meets only the candidates whose frames can hold it.
+// Contour frames bucketed on a uniform grid, so that a point meets only the
+// contours whose frames can hold it; a frame over many cells is kept
+// apart, in a list that every point meets.
 struct FrameGrid {
   double x0 = 0, y0 = 0, cx = 1, cy = 1;
   int size = 1;
   std::vector<std::vector<uint32_t>> cells;
+  std::vector<uint32_t> wide;
+
+  static constexpr int kWideCells = 16;
 
   int Cell(double v, double origin, double step) const {
     double c = std::floor((v - origin) / step);
@@ -179,6 +211,10 @@ struct FrameGrid {
       if (f.X1 > f.X2) continue;
       int i1 = Cell(f.X1 - 0.001, x0, cx), i2 = Cell(f.X2 + 0.001, x0, cx);
       int j1 = Cell(f.Y1 - 0.001, y0, cy), j2 = Cell(f.Y2 + 0.001, y0, cy);
+      if (int64_t(i2 - i1 + 1) * (j2 - j1 + 1) > kWideCells) {
+        wide.push_back(uint32_t(b));
+        continue;
+      }
       for (int i = i1; i <= i2; ++i)
         for (int j = j1; j <= j2; ++j) cells[size_t(i) * size_t(size) + size_t(j)].push_back(uint32_t(b));
     }
@@ -189,73 +225,61 @@ struct FrameGrid {
   }
 };
 
-// One worker's share of the marking. Each worker reads the shared record
-// through editors of its own and writes entries as aligned 32-bit values.
+// One worker's share of the marking: for each contour of its range, the
+// contours that hold it. Each worker reads the shared record through
+// editors of its own and writes only the lists of its own range.
 struct MultiWorker {
   char* record = nullptr;
   int32_t length = 0;
-  uint32_t block = 0;
   int first = 0, last = 0;
-  int count = 0;
   const std::vector<uint32_t>* descs = nullptr;  // descriptor offsets, by subobject
+  const std::vector<DFRAME>* frames = nullptr;   // by subobject; empty ones inverted
+  const FrameGrid* grid = nullptr;
+  std::vector<std::vector<int>>* holders = nullptr;
 
-  // Phase 1 workers write only the entries of their own ranges and phase 2
-  // workers write none (the caller gives the marks), so no entry is ever
-  // shared between threads.
-  void SetEntry(int i, int32_t value) const { Put<int32_t>(record + block + 8 + 4 * i, value); }
+  // Points of a contour lying on another's boundary tried before the pair
+  // is left undecided (not held).
+  static constexpr int kBoundaryTries = 8;
 
-  // Puts an editor on the first point of subobject n without walking the
-  // record; false when it has no points.
   bool Seat(TDataEdit& e, int n) const {
     if (n < 0 || size_t(n) >= descs->size()) return false;
-    e.subject_ = n;
-    e.desc_ = e.Base() + (*descs)[size_t(n)];
-    e.point_ = e.desc_ + 4;
-    e.number_ = e.CountAt(e.desc_) > 0 ? 1 : 0;
-    return e.number_ == 1;
+    return e.SeatOn(n, (*descs)[size_t(n)]);
   }
 
-  void Outer() {
-    TDataEdit points, contour;
-    points.SetBuffer(record, length, 0);
-    contour.SetBuffer(record, length, 0);
-    for (int i = first; i <= last; ++i) {
-      if (!Seat(points, i)) continue;
-      Seat(contour, 0);
-      if (contour.Inside(points.XDouble(), points.YDouble(), 0) != 1) {
-        SetEntry(i, -1);
-        ++count;
-      }
+  static bool Within(const DFRAME& a, const DFRAME& b) {
+    return a.X1 >= b.X1 - 0.001 && a.X2 <= b.X2 + 0.001 && a.Y1 >= b.Y1 - 0.001 && a.Y2 <= b.Y2 + 0.001;
+  }
+
+  // Whether contour j holds contour i (the points editor on i's first
+  // point): decided by the first of i's points that is not on j's boundary.
+  bool Holds(TDataEdit& points, TDataEdit& contour, int i, int j) const {
+    int count = points.CountAt(points.desc_);
+    for (int k = 1; k <= count && k <= kBoundaryTries; ++k) {
+      if (!points.GoPoint(k)) return false;
+      Seat(contour, j);
+      int r = contour.Inside(points.XDouble(), points.YDouble(), j);
+      if (r != 3 && r != 4) return r == 1;
     }
+    return false;
   }
 
-  // For the outer candidates at positions first, first + step, ... of
-  // `outers`: every earlier outer candidate whose contour holds them.
-  void Holes(const std::vector<int>& outers, const std::vector<DFRAME>& frames, const FrameGrid& grid, int step,
-             std::vector<std::vector<int>>& holders) {
+  void Nest() {
     TDataEdit points, contour;
     points.SetBuffer(record, length, 0);
     contour.SetBuffer(record, length, 0);
-    for (size_t a = size_t(first); a < outers.size(); a += size_t(step)) {
-      int i = outers[a];
-      if (!Seat(points, i)) continue;
-      double x = points.XDouble(), y = points.YDouble();
-      for (uint32_t b : grid.At(x, y)) {
-        if (b >= a) break;
-        int j = outers[b];
-        const DFRAME& f = frames[b];
-        // A first point beyond the candidate's frame cannot be inside it.
-        if (x < f.X1 - 0.001 || x > f.X2 + 0.001 || y < f.Y1 - 0.001 || y > f.Y2 + 0.001) continue;
-        Seat(contour, j);
-        int r = contour.Inside(x, y, j);
-        if (r == 3 || r == 4) {
-          // On the candidate's boundary: the second point decides.
-          if (!points.GoPoint(2)) continue;
-          r = contour.Inside(points.XDouble(), points.YDouble(), j);
-          points.GoPoint(1);
-        }
-        if (r == 1) holders[a].push_back(j);
-      }
+    const std::vector<DFRAME>& f = *frames;
+    for (int i = first; i <= last; ++i) {
+      const DFRAME& fi = f[size_t(i)];
+      if (fi.X1 > fi.X2 || !Seat(points, i)) continue;
+      std::vector<int>& held = (*holders)[size_t(i)];
+      auto test = [&](uint32_t b) {
+        int j = int(b);
+        if (j == i || !Within(fi, f[b])) return;
+        Seat(points, i);
+        if (Holds(points, contour, i, j)) held.push_back(j);
+      };
+      for (uint32_t b : grid->At(points.XDouble(), points.YDouble())) test(b);
+      for (uint32_t b : grid->wide) test(b);
     }
   }
 };
@@ -296,80 +320,61 @@ int TDataEdit::BuildMultiMarks(int threads) {
   if (c / 4 < n + 1) return 0;
   for (int i = 1; i <= n; ++i) SetMultiEntry(block, i, 0);
   SetMultiEntry(block, 0, -1);
-  // Descriptor offsets, found in one walk.
   std::vector<uint32_t> descs;
-  descs.reserve(size_t(n) + 1);
-  for (uint32_t at = 12; descs.size() <= size_t(n);) {
-    descs.push_back(at);
-    if (descs.size() > size_t(n)) break;
-    at = SubjectEnd(at);
-    if (!at || at + 4 > Length()) break;
-  }
+  SubjectOffsets(descs);
+  if (descs.empty()) return 1;
   n = int(descs.size()) - 1;
+  // Frames of the contours with points; an empty contour holds nothing and
+  // is held by nothing (its entry stays 0 until its first point comes).
+  std::vector<DFRAME> frames(descs.size());
+  for (int i = 0; i <= n; ++i) {
+    DFRAME& f = frames[size_t(i)];
+    if (!SeatOn(i, descs[size_t(i)]) || !SubjectFrame(f, i)) f = DFRAME{1, 1, -1, -1};
+  }
+  FrameGrid grid;
+  grid.Build(frames);
+  std::vector<std::vector<int>> holders(descs.size());
   MultiWorker base;
-  base.descs = &descs;
   base.record = Base();
   base.length = int32_t(Length());
-  base.block = block;
+  base.descs = &descs;
+  base.frames = &frames;
+  base.grid = &grid;
+  base.holders = &holders;
 
-  // Phase 1: contours whose first point is not inside the main contour.
+  // Phase 1, the nesting: the contours that hold each contour. Above 128
+  // contours four workers beside the caller take a fifth each.
   std::vector<MultiWorker> shares;
-  if (n + 1 <= 128) {
+  if (n + 1 <= 128 || threads <= 1) {
     shares.push_back(base);
-    shares.back().first = 1;
+    shares.back().first = 0;
     shares.back().last = n;
   } else {
     int step = (n + 1) / 5;
     for (int k = 0; k < 4; ++k) {
       shares.push_back(base);
-      shares.back().first = 1 + k * step;
-      shares.back().last = k * step + step;
+      shares.back().first = k * step;
+      shares.back().last = k * step + step - 1;
     }
     shares.push_back(base);
-    shares.back().first = 1 + 4 * step;
+    shares.back().first = 4 * step;
     shares.back().last = n;
   }
-  RunShares(shares, [](MultiWorker* w) { w->Outer(); });
-  int outer = 0;
-  for (auto& w : shares) outer += w.count;
-  if (!outer) return 1;
+  RunShares(shares, [](MultiWorker* w) { w->Nest(); });
 
-  // Phase 2: holes of the outer contours that precede them. The workers
-  // only find which earlier candidates hold each contour; the marks are
-  // then given in record order, so that they do not depend on the number
-  // of threads: a contour becomes the hole of the first earlier candidate
-  // that holds it and is still outer itself.
-  std::vector<int> outers;
-  for (int i = 1; i <= n; ++i)
-    if (MultiEntry(i) == -1) outers.push_back(i);
-  std::vector<DFRAME> frames(outers.size());
-  TDataEdit framer;
-  framer.SetBuffer(Base(), int(Length()), 0);
-  for (size_t a = 0; a < outers.size(); ++a)
-    if (!base.Seat(framer, outers[a]) || !framer.SubjectFrame(frames[a], outers[a])) frames[a] = DFRAME{1, 1, -1, -1};
-  FrameGrid grid;
-  grid.Build(frames);
-  std::vector<std::vector<int>> holders(outers.size());
-  int t = std::clamp(threads, 1, 7);
-  bool parallel = outer > 64 || (outer >= 21 && (n + 1 > 512 || Length() > 65536));
-  int shareCount = parallel ? t + 1 : 1;
-  shares.assign(size_t(shareCount), base);
-  for (int k = 0; k < shareCount; ++k) shares[size_t(k)].first = shares[size_t(k)].last = k;
-  RunShares(shares, [&](MultiWorker* w) {
-    // A caller that took over other shares runs them one after another.
-    for (int k = w->first; k <= w->last; ++k) {
-      MultiWorker one = *w;
-      one.first = k;
-      one.Holes(outers, frames, grid, shareCount, holders);
-    }
-  });
-  for (size_t a = 0; a < outers.size(); ++a) {
-    for (int j : holders[a]) {
-      if (MultiEntry(j) == -1) {
-        SetMultiEntry(block, outers[a], j);
-        break;
-      }
-    }
+  // Phase 2, the marks, in record order: a contour held by an even number
+  // of others is outer; one held by an odd number is a hole of the
+  // innermost contour that holds it, the holder held by most others (the
+  // first of them on a tie).
+  for (int i = 1; i <= n; ++i) {
+    if (frames[size_t(i)].X1 > frames[size_t(i)].X2) continue;
+    const std::vector<int>& held = holders[size_t(i)];
+    int innermost = -1;
+    for (int j : held)
+      if (innermost < 0 || holders[size_t(j)].size() > holders[size_t(innermost)].size() ||
+          (holders[size_t(j)].size() == holders[size_t(innermost)].size() && j < innermost))
+        innermost = j;
+    SetMultiEntry(block, i, NestedMark(i, int(held.size()), innermost));
   }
   desc_ = nullptr;
   FirstPointSubject(0);

@@ -1,7 +1,6 @@
-// Thread use of the multipolygon marking: the flag that allows worker
-// threads, and the processor count the marking takes from it. The drawing
-// layer keeps the process-wide flag of the same meaning above this layer;
-// the marking keeps its own, with the same default (threads allowed).
+// Thread use of the multipolygon marking: a flag of its own that allows
+// worker threads (beside the process-wide one, which mapUseInsideThread
+// sets), and the processor count the marking takes from both.
 #ifndef KST_OBJECTS_MULTIMARK_H
 #define KST_OBJECTS_MULTIMARK_H
 
@@ -9,8 +8,7 @@ namespace kst {
 
 // Allows (1, the default) or forbids (0) several threads in the marking.
 void SetMarkingThreadFlag(int on);
-// 1 while the flag is clear; otherwise the processors of the machine, taken
-// once, 4 when the system reports none.
+// 1 while either flag is clear; otherwise GetProcessorNumber().
 int MarkingProcessorNumber();
 
 }  // namespace kst
