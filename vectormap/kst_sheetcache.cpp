@@ -42,6 +42,11 @@ int64_t MetricLength(const char* p, bool extended) {
 
 bool ServerStorage(const TMapStorage* storage) { return storage && !storage->IsMapLocal(); }
 
+// The most a sheet cache of the data, semantics or graphics file holds at
+// once (512 MiB): a larger file, or a larger length a server claims, is
+// read through its blocks in turn and its sheet is not held wholly.
+constexpr uint64_t kMostCached = 0x20000000;
+
 // Loads the file bytes behind entry i into the entries that follow it in
 // memory, each where the previous one ends, until the bytes up to need are
 // there; an entry that already holds exactly its block is kept (held(j)).
@@ -405,7 +410,7 @@ int TDataBuffer::Allocate(uint64_t size, TMapStorage* storage, int64_t length, i
     return 1;
   }
   const uint64_t base = ServerStorage(storage_) ? 0x48000 : 0x40000;
-  const uint64_t t = size > 0x1FFFF000 ? 0x20000000 : size + 0x1000;
+  const uint64_t t = size > kMostCached - 0x1000 ? kMostCached : size + 0x1000;
   uint64_t count = std::max<uint64_t>(1, CeilDiv(t, base));
   uint64_t block = base;
   if (count > kBlocks) {
@@ -658,6 +663,7 @@ int TRecordBuffer::Allocate(uint32_t size, TMapStorage* storage, int64_t length)
   } else {
     want = size == 0 ? base : size;
   }
+  want = std::min(want, kMostCached);
   uint64_t block = base;
   uint64_t count = 1;
   if (want < base) {

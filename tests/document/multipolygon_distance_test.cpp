@@ -249,7 +249,7 @@ TEST_F(MultiPolygonDistance, EveryContourCountsAndInsideAPolygonIsZero) {
       EXPECT_LT(of(2, 1), 1e-6) << "B to A: the point on B";
       EXPECT_LT(of(3, 0), 1e-6) << "B to A: the point on A";
     }
-    // The figures in the plane.
+    // The plane distances shapely gives for the first three cases.
     EXPECT_NEAR(judged[0][0], 23, 1e-9);
     EXPECT_NEAR(judged[1][0], 48, 1e-9);
     EXPECT_NEAR(judged[2][0], 18, 1e-9);
