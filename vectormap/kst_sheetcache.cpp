@@ -675,7 +675,6 @@ int TRecordBuffer::Allocate(uint32_t size, TMapStorage* storage, int64_t length)
       count = CeilDiv(want, block);
     }
   }
-  if (block * count > 0xFFFFFF00ULL) return 0;
   length_ = length;
   int keep = 0;
   const int made = Resize(block, count, block, &keep);
